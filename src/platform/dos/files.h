@@ -39,7 +39,7 @@ std::string ResolveDosName(std::string_view path);
 
 bool FileExists(std::string_view path);      // a file (not a directory) is there
 bool IsDirectory(std::string_view path);
-int EraseFile2(std::string_view path);        // DOS error of the delete
+int RemoveFile(std::string_view path);        // DOS error of the delete
 int RenameFile(std::string_view from, std::string_view to);
 int MakeDirectory(std::string_view path);
 int ChangeDirectory(std::string_view path);
