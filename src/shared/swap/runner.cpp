@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kRecordKeep = 64;
 
 bool g_messagesOn = true;
+RunProgramFn g_runProgram;
 SwapReporter g_reporter;
 std::vector<std::string> g_record;
 
@@ -91,6 +92,13 @@ int RunSwapped(std::string_view command, bool useShell, std::string_view swapFil
   SwapCommand cmd = BuildSwapCommand(command, useShell);
   if (cmd.error != 0) return cmd.error;
   return SwapExec(cmd);
+}
+
+void SetRunProgramHook(RunProgramFn run) { g_runProgram = std::move(run); }
+
+int CallRunProgramHook(std::string_view command, bool useShell, std::string_view swapFileName) {
+  if (g_runProgram) return g_runProgram(command, useShell, swapFileName);
+  return RunSwapped(command, useShell, swapFileName);
 }
 
 void SwapMessages(bool on) { g_messagesOn = on; }

@@ -40,6 +40,14 @@ inline constexpr std::string_view kSwapFileOnline = "$KV2TMP$.$$$";   // online 
 // 11 bad format) when it could not be; -5 when a run is already in progress.
 int RunSwapped(std::string_view command, bool useShell, std::string_view swapFileName);
 
+// The programs' way of running another program: each stores RunSwapped here
+// at start-up and the shells and program runs go through it, so their tests
+// can put a double in its place. Unset (or nullptr) it is RunSwapped.
+using RunProgramFn =
+    std::function<int(std::string_view command, bool useShell, std::string_view swapFileName)>;
+void SetRunProgramHook(RunProgramFn run);
+int CallRunProgramHook(std::string_view command, bool useShell, std::string_view swapFileName);
+
 // The "Swapping out..." and "Swapping in..." messages: on at program load;
 // both programs switch them off in their start-up.
 void SwapMessages(bool on);

@@ -70,6 +70,7 @@ class RunSwappedTest : public ::testing::Test {
   void TearDown() override {
     SetTerminalHandoff({});
     SetSwapReporter(nullptr);
+    SetRunProgramHook(nullptr);
     fs::current_path(oldDir_);
     fs::remove_all(dir_);
   }
@@ -315,6 +316,20 @@ TEST_F(RunSwappedTest, CallerOutputComesBeforeTheChilds) {
   close(saved);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadText(dir_ / "out"), "banner child after");
+}
+
+TEST_F(RunSwappedTest, RunProgramHookTakesADoubleOrRunsTheProgram) {
+  std::string seen;
+  SetRunProgramHook([&](std::string_view command, bool useShell, std::string_view swapFile) {
+    seen = std::string(command) + "|" + (useShell ? "shell" : "direct") + "|" + std::string(swapFile);
+    return 7;
+  });
+  EXPECT_EQ(CallRunProgramHook("probe x", true, kSwapFileOnline), 7);
+  EXPECT_EQ(seen, "probe x|shell|$KV2TMP$.$$$");
+  EXPECT_FALSE(Reported());
+  SetRunProgramHook(nullptr);
+  EXPECT_EQ(CallRunProgramHook("probe x", false, kSwapFileOnline), 0);
+  EXPECT_EQ(ReadReport()["arg1"], "x");
 }
 
 TEST(SwapModule, ExitProcedureFreesAHeldSwapSpace) {
