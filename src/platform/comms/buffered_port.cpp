@@ -14,7 +14,8 @@ constexpr uint32_t kUnbufferedPutMs = 1000;
 
 }  // namespace
 
-int64_t TicksToMs(int64_t ticks) { return ticks * kMsPerDay / kTicksPerDay; }
+// Rounded up, so that a wait of n ticks never ends before n ticks.
+int64_t TicksToMs(int64_t ticks) { return (ticks * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay; }
 int64_t MsToTicks(int64_t ms) { return ms * kTicksPerDay / kMsPerDay; }
 
 void ComPort::GotError(int code) {

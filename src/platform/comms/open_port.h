@@ -9,6 +9,12 @@
 //
 // Every back end opens with the line settings asked for and DTR and RTS
 // raised; closing drops both.
+//
+// rfc2217://: carrier detect, CTS and DSR follow the server's modem-state
+// notifications (carrier reads as absent until the first one); a server that
+// refuses the COM-port option is used as a tcp:// line with Telnet framing.
+// tcp://: carrier is the connection being open; dropping DTR closes it and
+// raising DTR connects again; RTS and break go nowhere.
 
 #include <cstdint>
 #include <memory>

@@ -28,6 +28,7 @@ namespace kv {
 namespace {
 
 constexpr int64_t kConnectMs = 10000;
+constexpr int64_t kNegotiateMs = 3000;
 constexpr size_t kMaxPendingOut = 16384;
 constexpr size_t kMaxPendingIn = 65536;
 
@@ -93,32 +94,30 @@ class SocketDriver : public LineDriver {
       : host_(std::move(host)), port_(port), telnet_(telnet), line_(line) {}
 
   ~SocketDriver() override {
-    if (fd_ >= 0) {
-      if (telnet_) {
-        Control(telnet::ctlDtrOff);
-        Control(telnet::ctlRtsOff);
-      }
-      Disconnect();
+    if (fd_ < 0) return;
+    if (Lines()) {
+      Control(telnet::ctlDtrOff);
+      Control(telnet::ctlRtsOff);
     }
+    Disconnect();
   }
 
-  // Connects and sends the opening negotiation and line set-up.
+  // Connects and opens the negotiation. Over rfc2217:// everything the port
+  // sends waits until the server has answered our COM-port offer (or a few
+  // seconds have passed), so the line set-up reaches it before any data.
   int Open() {
     int status = 0;
     fd_ = Connect(host_, port_, status);
     if (fd_ < 0) return status;
     eof_ = false;
+    comPort_ = false;
     if (telnet_) {
       codec_ = telnet::Codec(telnet::Codec::Role::Client);
       out_ += codec_.Start();
-      SendLine();
-      out_ += telnet::Codec::SetControl(dtr_ ? telnet::ctlDtrOn : telnet::ctlDtrOff);
-      out_ += telnet::Codec::SetControl(rts_ ? telnet::ctlRtsOn : telnet::ctlRtsOff);
-      out_ += telnet::Codec::SetControl(FlowValue());
-      out_ += telnet::Codec::SetModemstateMask(telnet::kMsDcd | telnet::kMsCts | telnet::kMsDsr | telnet::kMsRi |
-                                               telnet::kMsDeltaDcd);
+      negotiating_ = true;
+      negotiateEnd_ = TheClock().NowMs() + kNegotiateMs;
     }
-    Flush();
+    Pump();
     return 0;
   }
 
@@ -136,16 +135,15 @@ class SocketDriver : public LineDriver {
     // Nothing to carry the bytes: a modem with DTR down would not take them.
     if (fd_ < 0) return static_cast<long>(n);
     Flush();
-    if (out_.size() >= kMaxPendingOut) return 0;
+    if (out_.size() + held_.size() >= kMaxPendingOut) return 0;
     std::string_view data(reinterpret_cast<const char*>(buf), n);
-    out_ += telnet_ ? codec_.EncodeData(data) : std::string(data);
-    Flush();
+    Emit(telnet_ ? codec_.EncodeData(data) : std::string(data));
     return failed_ ? -1 : static_cast<long>(n);
   }
 
   bool SetLine(const LineSettings& line) override {
     line_ = line;
-    if (telnet_ && fd_ >= 0) {
+    if (Lines()) {
       SendLine();
       Flush();
     }
@@ -154,12 +152,9 @@ class SocketDriver : public LineDriver {
 
   void SetDtr(bool on) override {
     dtr_ = on;
-    if (telnet_) {
-      if (fd_ >= 0) {
-        Control(on ? telnet::ctlDtrOn : telnet::ctlDtrOff);
-      } else if (on) {
-        Open();
-      }
+    if (negotiating_) return;  // the set-up sends the level
+    if (Lines()) {
+      Control(on ? telnet::ctlDtrOn : telnet::ctlDtrOff);
       return;
     }
     if (!on && fd_ >= 0) Disconnect();
@@ -168,30 +163,31 @@ class SocketDriver : public LineDriver {
 
   void SetRts(bool on) override {
     rts_ = on;
-    if (telnet_ && fd_ >= 0) Control(on ? telnet::ctlRtsOn : telnet::ctlRtsOff);
+    if (Lines()) Control(on ? telnet::ctlRtsOn : telnet::ctlRtsOff);
   }
 
   bool Carrier() override {
     Pump();
     if (fd_ < 0 || eof_) return false;
-    if (!telnet_) return true;
+    if (negotiating_) return false;
+    if (!Lines()) return true;
     return codec_.HaveModemState() && (codec_.ModemState() & telnet::kMsDcd);
   }
 
   bool Cts() override {
     Pump();
-    if (telnet_ && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsCts;
+    if (Lines() && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsCts;
     return fd_ >= 0 && !eof_;
   }
 
   bool Dsr() override {
     Pump();
-    if (telnet_ && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsDsr;
+    if (Lines() && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsDsr;
     return fd_ >= 0 && !eof_;
   }
 
   void Break(uint32_t ms) override {
-    if (!telnet_ || fd_ < 0) return;
+    if (!Lines()) return;  // a raw line cannot carry a break
     Control(telnet::ctlBreakOn);
     TheClock().Delay(ms);
     Control(telnet::ctlBreakOff);
@@ -200,37 +196,39 @@ class SocketDriver : public LineDriver {
   bool SetFlow(FlowControl mode) override {
     flow_ = mode;
     if (!telnet_) return false;  // in-band XON/XOFF is done by the port itself
-    if (fd_ >= 0) Control(FlowValue());
-    return true;
+    if (Lines()) Control(FlowValue());
+    return comPort_ || negotiating_;
   }
 
+  // Emptying the buffer drops what has arrived here; bytes still in the
+  // network or in the server are not chased (a UART's flush does not reach
+  // the modem either), and queued output may hold Telnet commands, so it goes.
   void FlushIn() override {
     Pump();
     in_.clear();
-    if (telnet_ && fd_ >= 0) {
-      out_ += telnet::Codec::PurgeData(telnet::purgeReceive);
-      Flush();
-    }
-  }
-
-  void FlushOut() override {
-    if (!telnet_) return;
-    // Keep the Telnet commands already queued; only data can be dropped, and
-    // it is interleaved with them, so what is queued goes out.
-    if (fd_ >= 0) {
-      out_ += telnet::Codec::PurgeData(telnet::purgeTransmit);
-      Flush();
-    }
   }
 
   void Service() override { Pump(); }
 
  private:
+  // Modem lines travel only once the server took the COM-port option; a
+  // Telnet server without it is a line like raw TCP with Telnet framing.
+  bool Lines() const { return telnet_ && comPort_ && !negotiating_ && fd_ >= 0; }
+
   uint8_t FlowValue() const {
     switch (flow_) {
       case FlowControl::Hardware: return telnet::ctlFlowHardware;
       case FlowControl::Software: return telnet::ctlFlowXonXoff;
       default: return telnet::ctlFlowNone;
+    }
+  }
+
+  void Emit(const std::string& bytes) {
+    if (negotiating_) {
+      held_ += bytes;
+    } else {
+      out_ += bytes;
+      Flush();
     }
   }
 
@@ -244,6 +242,23 @@ class SocketDriver : public LineDriver {
   void Control(uint8_t value) {
     out_ += telnet::Codec::SetControl(value);
     Flush();
+  }
+
+  void EndNegotiation() {
+    negotiating_ = false;
+    comPort_ = codec_.Local(telnet::kOptComPort) && !codec_.LocalPending(telnet::kOptComPort);
+    if (comPort_) {
+      SendLine();
+      out_ += telnet::Codec::SetControl(dtr_ ? telnet::ctlDtrOn : telnet::ctlDtrOff);
+      out_ += telnet::Codec::SetControl(rts_ ? telnet::ctlRtsOn : telnet::ctlRtsOff);
+      out_ += telnet::Codec::SetControl(FlowValue());
+      out_ += telnet::Codec::SetModemstateMask(telnet::kMsDcd | telnet::kMsCts | telnet::kMsDsr | telnet::kMsRi |
+                                               telnet::kMsDeltaDcd);
+    }
+    out_ += held_;
+    held_.clear();
+    // Without the option, a DTR dropped meanwhile hangs up as on a raw line.
+    if (!comPort_ && !dtr_) Disconnect();
   }
 
   void Flush() {
@@ -276,15 +291,16 @@ class SocketDriver : public LineDriver {
         }
         continue;
       }
-      if (n == 0) {
-        Lost();
-      } else if (errno == ECONNRESET) {
+      if (n == 0 || errno == ECONNRESET) {
         Lost();
       } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         failed_ = true;
       }
       break;
     }
+    if (negotiating_ && fd_ >= 0 &&
+        (!codec_.LocalPending(telnet::kOptComPort) || TheClock().NowMs() >= negotiateEnd_))
+      EndNegotiation();
     Flush();
   }
 
@@ -292,6 +308,8 @@ class SocketDriver : public LineDriver {
   void Lost() {
     eof_ = true;
     out_.clear();
+    held_.clear();
+    negotiating_ = false;
     if (fd_ >= 0) {
       close(fd_);
       fd_ = -1;
@@ -307,12 +325,17 @@ class SocketDriver : public LineDriver {
     close(fd_);
     fd_ = -1;
     out_.clear();
+    held_.clear();
     in_.clear();
+    negotiating_ = false;
   }
 
   std::string host_;
   uint16_t port_;
   bool telnet_;
+  bool comPort_ = false;
+  bool negotiating_ = false;
+  int64_t negotiateEnd_ = 0;
   LineSettings line_;
   int fd_ = -1;
   bool eof_ = false;
@@ -321,7 +344,8 @@ class SocketDriver : public LineDriver {
   bool rts_ = true;
   FlowControl flow_ = FlowControl::None;
   telnet::Codec codec_{telnet::Codec::Role::Client};
-  std::string out_;
+  std::string out_;   // ready for the socket
+  std::string held_;  // waiting for the negotiation to end
   std::string in_;
 };
 

@@ -39,10 +39,13 @@ struct FarServer {
   void Pump() {
     std::string in = ReadNow(fd, &eof);
     for (auto& ev : codec.Feed(in)) {
-      if (ev.kind == telnet::Event::Kind::Data) data += ev.data;
+      if (ev.kind == telnet::Event::Kind::Data) {
+        data += ev.data;
+        log += "[" + ev.data + "]";
+      }
       if (ev.kind == telnet::Event::Kind::ComPort && ev.command == telnet::cpSetControl && !ev.payload.empty()) {
         uint8_t v = static_cast<uint8_t>(ev.payload[0]);
-        if (v == telnet::ctlDtrOn || v == telnet::ctlDtrOff) dtrLog += v == telnet::ctlDtrOn ? "+" : "-";
+        if (v == telnet::ctlDtrOn || v == telnet::ctlDtrOff) log += v == telnet::ctlDtrOn ? "D+" : "D-";
       }
     }
     WriteAll(fd, codec.TakeOutput());
@@ -52,7 +55,7 @@ struct FarServer {
   int fd;
   telnet::Codec codec{telnet::Codec::Role::Server};
   std::string data;
-  std::string dtrLog;
+  std::string log;  // data and DTR changes in arrival order
   bool eof = false;
 };
 
@@ -63,6 +66,8 @@ TEST(Rfc2217Port, SetsUpTheLineCarriesDtrAndCarrierAndAllByteValues) {
   int status = -1;
   auto port = OpenSocketPort(0, "127.0.0.1", listener.port(), true, opt, &status);
   ASSERT_TRUE(port) << status;
+  // Sent before the server has answered: it must still arrive after the set-up.
+  ASSERT_TRUE(port->PutString("AT\r"));
   FarServer far(listener.Accept());
   ASSERT_GE(far.fd, 0);
   auto step = [&] {
@@ -80,6 +85,9 @@ TEST(Rfc2217Port, SetsUpTheLineCarriesDtrAndCarrierAndAllByteValues) {
   EXPECT_EQ(far.codec.Port().stopSize, telnet::stopOne);
   EXPECT_TRUE(far.codec.Port().modemStateMask & telnet::kMsDcd);
   EXPECT_FALSE(port->Carrier());
+  EXPECT_TRUE(Eventually([&] { return far.data == "AT\r"; }, step));
+  EXPECT_EQ(far.log, "D+[AT\r]");
+  far.data.clear();
 
   // Carrier change seen by the near end.
   far.Send(far.codec.NotifyModemstate(telnet::kMsDcd | telnet::kMsCts | telnet::kMsDsr));
@@ -102,7 +110,7 @@ TEST(Rfc2217Port, SetsUpTheLineCarriesDtrAndCarrierAndAllByteValues) {
   EXPECT_EQ(far.data, "OFF\r");
   port->SetDtr(true);
   EXPECT_TRUE(Eventually([&] { return far.codec.Port().dtr; }, step));
-  EXPECT_EQ(far.dtrLog, "+-+");
+  EXPECT_EQ(far.log.substr(far.log.size() - 10), "[OFF\r]D-D+");
 
   port->SetFlow(FlowControl::Hardware, 3700, 3300);
   EXPECT_TRUE(Eventually([&] { return far.codec.Port().flow == telnet::ctlFlowHardware; }, step));
@@ -113,6 +121,27 @@ TEST(Rfc2217Port, SetsUpTheLineCarriesDtrAndCarrierAndAllByteValues) {
   port.reset();
   EXPECT_TRUE(Eventually([&] { return far.eof; }, [&] { far.Pump(); }));
   EXPECT_FALSE(far.codec.Port().dtr);
+}
+
+TEST(Rfc2217Port, ServerWithoutTheComPortOptionIsARawLineWithTelnetFraming) {
+  testio::Listener listener;
+  int status = -1;
+  auto port = OpenSocketPort(0, "127.0.0.1", listener.port(), true, {}, &status);
+  ASSERT_TRUE(port) << status;
+  int far = listener.Accept();
+  ASSERT_GE(far, 0);
+  WriteAll(far, std::string("\xff\xfe\x2c", 3));  // IAC DONT COM-PORT-OPTION
+  ASSERT_TRUE(port->PutString("\xff"));
+  std::string got;
+  ASSERT_TRUE(Eventually([&] { return got.find("\xff\xff") != std::string::npos; },
+                         [&] { port->Poll(); got += ReadNow(far); }));
+  EXPECT_EQ(got.find("\xff\xfa"), std::string::npos) << "no COM-port commands";
+  EXPECT_TRUE(port->Carrier());
+  port->SetDtr(false);
+  EXPECT_FALSE(port->Carrier());
+  bool eof = false;
+  EXPECT_TRUE(Eventually([&] { return eof; }, [&] { ReadNow(far, &eof); }));
+  close(far);
 }
 
 TEST(TcpPort, CarrierIsTheConnectionAndDtrDropHangsUp) {
