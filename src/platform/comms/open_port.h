@@ -41,7 +41,7 @@ std::string PortSpecText(int portNumber);
 // sets *status to the recorded status code (10000 above the base code).
 std::unique_ptr<ComPort> OpenComPort(int portNumber, const PortOptions& options = {}, int* status = nullptr);
 
-// The back ends, for callers that have a spec of their own.
+// The back ends, for callers that hold a parsed port setting or a path.
 std::unique_ptr<ComPort> OpenSpecPort(int portNumber, const PortSpec& spec, const PortOptions& options,
                                       int* status);
 std::unique_ptr<ComPort> OpenTtyPort(int portNumber, const std::string& path, const PortOptions& options,
