@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/fields.h"
 
@@ -19,6 +20,7 @@ inline constexpr int kDosFileNotFound = 2;
 inline constexpr int kDosPathNotFound = 3;
 inline constexpr int kDosTooManyOpen = 4;
 inline constexpr int kDosAccessDenied = 5;
+inline constexpr int kDosInvalidHandle = 6;  // a file not open (for writing)
 inline constexpr int kDosNoMemory = 8;
 inline constexpr int kDosBadFormat = 11;
 inline constexpr int kDosNoMoreFiles = 18;
@@ -26,7 +28,8 @@ inline constexpr int kDosShortRead = 100;   // a typed record read past the end
 inline constexpr int kDosWriteFailed = 101; // disk full or a failed write
 
 // ENOENT 2, ENOTDIR/ENAMETOOLONG 3, EMFILE/ENFILE 4, EACCES/EPERM/EROFS/EISDIR 5,
-// ENOMEM 8, ENOEXEC 11, ENOSPC/EDQUOT/EIO 101; anything else 5.
+// ENOMEM 8, ENOEXEC 11, ENOSPC/EDQUOT/EIO/EFBIG 101; anything else 5.
+// Opening a file in a directory that is not there gives 3, as on DOS.
 int DosErrorFromErrno(int err);
 
 // "dir" + "/" unless dir is empty or already ends in "/".
@@ -36,10 +39,18 @@ std::string AddDirSep(std::string_view dir);
 // with each component matched case-insensitively when that match is unique;
 // else the path unchanged (so the caller's open fails with its own error).
 std::string ResolveDosName(std::string_view path);
+// For creating or rewriting: an existing file of that name in any letter case
+// (a unique match) when there is one, else the path with its directories
+// resolved and its last name as given.
+std::string ResolveDosNameForCreate(std::string_view path);
+
+// Every routine below that takes a path resolves it as above: existing files
+// through ResolveDosName, files being created through ResolveDosNameForCreate.
 
 bool FileExists(std::string_view path);      // a file (not a directory) is there
 bool IsDirectory(std::string_view path);
 int RemoveFile(std::string_view path);        // DOS error of the delete
+// As on DOS, renaming onto another existing file fails with 5.
 int RenameFile(std::string_view from, std::string_view to);
 int MakeDirectory(std::string_view path);
 int ChangeDirectory(std::string_view path);
@@ -53,7 +64,8 @@ int ReadWholeFile(std::string_view path, Bytes& data);
 // Replaces a whole file atomically: writes a temporary file in the same
 // directory, flushes it and renames it over the old one, keeping the old
 // file's mode (createMode for a new file). On failure the old file is left as
-// it was and the temporary file is removed.
+// it was and the temporary file is removed. A symbolic link is followed, so
+// the file it points to is replaced and the link stays.
 int ReplaceFile(std::string_view path, const Bytes& data, mode_t createMode = 0644);
 int ReplaceFile(std::string_view path, std::string_view data, mode_t createMode = 0644);
 
@@ -103,7 +115,8 @@ class ByteFile {
 
 // Reads text lines ending in CR LF, LF or a bare CR. A line longer than 255
 // characters keeps its first 255; the rest up to the line end is skipped.
-// Bytes 80h-FFh pass through.
+// Bytes 80h-FFh pass through. A 1Ah (^Z) ends the text, as DOS text files
+// are read.
 class TextReader {
  public:
   TextReader() = default;
@@ -142,7 +155,8 @@ class TextWriter {
 };
 
 // DOS wildcard match of one name: "*" and "?" with DOS 8.3 semantics, case
-// insensitive ("*.*" matches every name, "*." names without extension).
+// insensitive ("*.*" matches every name, "*." and "*" names without
+// extension). A name's extension is what follows its last dot.
 bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 struct FoundFile {
@@ -153,7 +167,9 @@ struct FoundFile {
   bool directory = false;
 };
 
-// Find-first/find-next over "dir/pattern".
+// Find-first/find-next over "dir/pattern": regular files (and directories
+// when asked), in name order, without "." and "..". A missing directory
+// gives 3.
 class FileFinder {
  public:
   // withDirectories: report directories too (DOS attribute 10h).
