@@ -37,7 +37,7 @@ bool LoadAddressBook() {
   if (State().loaded) return true;
   if (!CurrentHost()) return false;
   TextReader reader;
-  if (int err = reader.Open(ResolveDosName(AddressBookPath()))) {
+  if (int err = reader.Open(AddressBookPath())) {
     ReportLoadError("Error " + std::to_string(err) + " opening AddressBook file");
     return false;
   }
@@ -65,7 +65,7 @@ bool SaveAddressBook() {
     text += line;
     text += "\r\n";
   }
-  return ReplaceFile(ResolveDosName(AddressBookPath()), text) == 0;
+  return ReplaceFile(AddressBookPath(), text) == 0;
 }
 
 const std::string* NthAddressNode(int n) {

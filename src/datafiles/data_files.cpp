@@ -47,7 +47,7 @@ RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
                           const std::function<void(const uint8_t*)>& take) {
   RecordLoad result;
   ByteFile file;
-  if (int err = file.Open(ResolveDosName(path), false)) {
+  if (int err = file.Open(path, false)) {
     result.stage = RecordLoad::kOpenFailed;
     result.error = err;
     return result;

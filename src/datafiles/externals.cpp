@@ -54,7 +54,7 @@ void LoadExternals() {
   }
 }
 
-bool SaveExternals() { return ReplaceFile(ResolveDosName(ExternalsPath()), JoinRecords(List())) == 0; }
+bool SaveExternals() { return ReplaceFile(ExternalsPath(), JoinRecords(List())) == 0; }
 
 std::string ExternalPickText(int item) {
   if (List().empty()) return std::string(8, ' ') + "* NONE *" + std::string(9, ' ');

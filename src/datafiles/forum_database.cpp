@@ -127,7 +127,7 @@ bool SaveForumRecord(const ForumNode* node) {
   const int64_t index = node->RecordIndex();
   if (index < 0) return false;
   RecordFile file(ForumRecord::kSize);
-  if (file.Open(ResolveDosName(ForumsPath()), true) != 0) return false;
+  if (file.Open(ForumsPath(), true) != 0) return false;
   // A record past the end would leave a gap of garbage records behind it.
   bool ok = index <= file.Count() && file.Write(index, node->Data()) == 0;
   ok = file.Close() == 0 && ok;
@@ -136,7 +136,7 @@ bool SaveForumRecord(const ForumNode* node) {
 
 bool SaveForumList() {
   if (!CurrentHost()) return false;
-  if (ReplaceFile(ResolveDosName(ForumsPath()), JoinRecords(State().list)) != 0) return false;
+  if (ReplaceFile(ForumsPath(), JoinRecords(State().list)) != 0) return false;
   int64_t index = 0;
   for (ForumNode& node : State().list) node.SetRecordIndex(index++);
   return true;

@@ -125,7 +125,7 @@ bool LoadHosts() {
 }
 
 bool SaveHosts() {
-  const std::string path = ResolveDosName(HostsPath());
+  const std::string path = HostsPath();
   if (State().list.empty()) return RemoveFile(path) == 0;
   return ReplaceFile(path, JoinRecords(State().list), 0600) == 0;
 }

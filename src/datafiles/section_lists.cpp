@@ -23,7 +23,7 @@ std::list<std::string>& LibraryList() {
 bool LoadSectionLists(std::string_view fileName) {
   LibraryList().clear();
   TextReader reader;
-  if (reader.Open(ResolveDosName(fileName)) != 0) return false;
+  if (reader.Open(fileName) != 0) return false;
   bool inLibraries = false;
   std::string line;
   while (reader.ReadLine(line)) {

@@ -3,7 +3,9 @@
 // attribute of pair k on a colour screen, byte 2k+1 on a monochrome display.
 // Sets 1 and 2 are stored in the configuration; set 3 lives only in memory.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kv {

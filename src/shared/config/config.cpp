@@ -105,7 +105,7 @@ void LocateConfig() {
 
 int ReadConfigFile(std::string_view path, ConfigRecord& record) {
   ByteFile file;
-  if (int err = file.Open(ResolveDosName(path), false)) return err;
+  if (int err = file.Open(path, false)) return err;
   ConfigRecord scratch;
   size_t have = 0;
   int err = 0;
@@ -124,7 +124,7 @@ int ReadConfigFile(std::string_view path, ConfigRecord& record) {
 
 int WriteConfigFile(std::string_view path, const ConfigRecord& record) {
   Bytes data(record.Data(), record.Data() + ConfigRecord::kSize);
-  return ReplaceFile(ResolveDosName(path), data);
+  return ReplaceFile(path, data);
 }
 
 bool ReadConfig() {

@@ -3,7 +3,9 @@
 // encoded at explicit offsets. A record read from disk goes back byte for
 // byte, including the bytes behind a string's length and the unassigned ones.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstddef>
 #include <cstdint>
 #include <span>
