@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "session/activity_log.h"
+#include "shared/config/config.h"
 #include "shared/helpers.h"
 
 namespace kv {
@@ -175,6 +176,15 @@ Capture& TheCapture() {
 SessionLog& TheSessionLog() {
   static SessionLog log;
   return log;
+}
+
+bool OpenSessionLog(const SessionErrorProc& report) {
+  bool fresh = Config().NewSessionLog();
+  if (fresh) {
+    Config().SetNewSessionLog(false);
+    WriteConfig();
+  }
+  return TheSessionLog().Open(fresh, report);
 }
 
 bool OpenCapture(std::string_view name, bool open, bool overwrite) {

@@ -105,6 +105,13 @@ class Capture {
 Capture& TheCapture();
 SessionLog& TheSessionLog();
 
+// SESSION.LOG of the session window: started afresh (and the
+// configuration's NewSessionLog flag cleared and saved) once per front-end
+// run, appended to otherwise.
+bool OpenSessionLog(const SessionErrorProc& report);
+inline void LogSessionChar(char c, const SessionErrorProc& report) { TheSessionLog().LogChar(c, report); }
+inline void CloseSessionLog() { TheSessionLog().Close(); }
+
 // Shorthands on the program's capture, under the names the callers use.
 bool OpenCapture(std::string_view name, bool open, bool overwrite);
 inline void CaptureChar(char c) { TheCapture().Char(c); }

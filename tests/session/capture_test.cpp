@@ -12,6 +12,7 @@
 #include "session/activity_log.h"
 #include "session/file_names.h"
 #include "session/scratch_dir.h"
+#include "shared/config/config.h"
 
 namespace kv {
 namespace {
@@ -176,6 +177,29 @@ TEST_F(CaptureTest, SessionLogNewAndAppended) {
   ASSERT_TRUE(log.Open(false, report));
   log.Close();
   EXPECT_TRUE(test::Exists("SESSION.LOG"));
+}
+
+TEST_F(CaptureTest, SessionLogStartsAfreshOncePerFrontEndRun) {
+  SetConfigPath(dir_.Path() + "/KIVRA.CFG");
+  Config() = DefaultConfigRecord("");
+  Config().SetNewSessionLog(true);
+  test::WriteFile("SESSION.LOG", "last run\r\n");
+  SessionErrorProc report = [](uint16_t, std::string_view) { ADD_FAILURE() << "nothing to report"; };
+
+  ASSERT_TRUE(OpenSessionLog(report));
+  LogSessionChar('1', report);
+  CloseSessionLog();
+  EXPECT_EQ(ReadFile("SESSION.LOG"), "1");
+  EXPECT_FALSE(Config().NewSessionLog());
+  std::string saved = ReadFile("KIVRA.CFG");
+  ASSERT_EQ(saved.size(), 512u);
+  EXPECT_EQ(saved[225], 0) << "the cleared flag is saved";
+
+  ASSERT_TRUE(OpenSessionLog(report));
+  LogSessionChar('2', report);
+  CloseSessionLog();
+  EXPECT_EQ(ReadFile("SESSION.LOG"), "12");
+  SetConfigPath(std::string(kConfigFileName));
 }
 
 TEST_F(CaptureTest, SessionLogFailuresAreReportedAndTheLogCloses) {
