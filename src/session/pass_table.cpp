@@ -1,0 +1,38 @@
+#include "session/pass_table.h"
+
+#include <string>
+
+#include "session/seam_note.h"
+
+namespace kv {
+
+namespace {
+
+PassTable::Pass Seam(const char* what) {
+  return [what](SessionWindow&) { NoteSeam(what); };
+}
+
+PassTable SeamTable() {
+  PassTable t;
+  t.autoPass1 = Seam("AutoPass1");
+  t.autoPass2 = Seam("AutoPass2");
+  t.singleForumPass1 = Seam("SingleForumPass1");
+  t.singleForumPass2 = Seam("SingleForumPass2");
+  t.profilePass = Seam("ProfilePass");
+  t.mailPass = Seam("MailPass");
+  t.servicesPass = Seam("ServicesPass");
+  t.exchangeMail = Seam("ExchangeMail");
+  t.manualTerminal = Seam("ManualTerminal");
+  return t;
+}
+
+}  // namespace
+
+PassTable& Passes() {
+  static PassTable table = SeamTable();
+  return table;
+}
+
+void ResetPasses() { Passes() = SeamTable(); }
+
+}  // namespace kv
