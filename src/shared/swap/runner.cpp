@@ -1,0 +1,111 @@
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <utility>
+
+#include "platform/dos/files.h"
+#include "platform/dos/handoff.h"
+#include "shared/swap/child.h"
+#include "shared/swap/command.h"
+#include "shared/swap/swap.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kRecordKeep = 64;
+
+bool g_messagesOn = true;
+RunProgramFn g_runProgram;
+SwapReporter g_reporter;
+std::vector<std::string> g_record;
+
+void Report(std::string_view text) {
+  if (g_record.size() >= kRecordKeep) g_record.erase(g_record.begin());
+  g_record.emplace_back(text);
+  if (g_reporter) g_reporter(text);
+}
+
+// Ctrl-C and Ctrl-Break (SIGINT, SIGQUIT) reach the caller too while the child
+// has the terminal; the caller ignores them until the child is done.
+class BreaksIgnored {
+ public:
+  BreaksIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    savedIntOk_ = sigaction(SIGINT, &ignore, &savedInt_) == 0;
+    savedQuitOk_ = sigaction(SIGQUIT, &ignore, &savedQuit_) == 0;
+  }
+  ~BreaksIgnored() {
+    if (savedQuitOk_) sigaction(SIGQUIT, &savedQuit_, nullptr);
+    if (savedIntOk_) sigaction(SIGINT, &savedInt_, nullptr);
+  }
+  BreaksIgnored(const BreaksIgnored&) = delete;
+  BreaksIgnored& operator=(const BreaksIgnored&) = delete;
+
+ private:
+  struct sigaction savedInt_ {};
+  struct sigaction savedQuit_ {};
+  bool savedIntOk_ = false;
+  bool savedQuitOk_ = false;
+};
+
+// Frees the swap space however the run is left.
+class SwapHold {
+ public:
+  SwapHold() = default;
+  ~SwapHold() { ReleaseSwap(); }
+  SwapHold(const SwapHold&) = delete;
+  SwapHold& operator=(const SwapHold&) = delete;
+};
+
+int SwapExec(const SwapCommand& cmd) {
+  BreaksIgnored breaks;
+  if (g_messagesOn) Report("Swapping out...");
+  // Nothing of the caller is written out: the child gets memory of its own.
+  if (g_messagesOn) Report("");
+
+  // A direct run finds "KVGIF.EXE" as kvgif.exe, like any file the system opens.
+  std::string path = cmd.shell ? cmd.program : ResolveDosName(cmd.program);
+  // Whatever the caller wrote last (a banner) must come before the child's output.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+
+  ReleaseTerminal();
+  int result = StartChildAndWait(path, cmd.argv);
+  RetakeTerminal();
+
+  if (g_messagesOn) Report("Swapping in...");
+  if (g_messagesOn) Report("");
+  return result;
+}
+
+}  // namespace
+
+int RunSwapped(std::string_view command, bool useShell, std::string_view swapFileName) {
+  (void)swapFileName;  // names the run; there is no file to make on Linux
+  if (!PrepareSwap()) return kSwapNoSpace;
+  SwapHold hold;
+  SwapCommand cmd = BuildSwapCommand(command, useShell);
+  if (cmd.error != 0) return cmd.error;
+  return SwapExec(cmd);
+}
+
+void SetRunProgramHook(RunProgramFn run) { g_runProgram = std::move(run); }
+
+int CallRunProgramHook(std::string_view command, bool useShell, std::string_view swapFileName) {
+  if (g_runProgram) return g_runProgram(command, useShell, swapFileName);
+  return RunSwapped(command, useShell, swapFileName);
+}
+
+void SwapMessages(bool on) { g_messagesOn = on; }
+bool SwapMessagesOn() { return g_messagesOn; }
+
+void SetSwapReporter(SwapReporter reporter) { g_reporter = std::move(reporter); }
+const std::vector<std::string>& SwapMessageRecord() { return g_record; }
+void ClearSwapMessageRecord() { g_record.clear(); }
+
+}  // namespace kv
