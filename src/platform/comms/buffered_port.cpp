@@ -8,26 +8,10 @@ namespace kv {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
 constexpr uint32_t kPutStringStallMs = 60000;
 constexpr uint32_t kUnbufferedPutMs = 1000;
 
 }  // namespace
-
-int64_t TicksToMs(int64_t ticks) { return ticks * kMsPerDay / kTicksPerDay; }
-int64_t MsToTicks(int64_t ms) { return ms * kTicksPerDay / kMsPerDay; }
-
-void ComPort::GotError(int code) {
-  if (code == 0) {
-    lastStatus_ = 0;
-    return;
-  }
-  lastStatus_ = RecordedStatus(code);
-  if (errorProc_) {
-    int handed = lastStatus_;
-    errorProc_(*this, handed);
-  }
-}
 
 BufferedPort::BufferedPort(int portNumber, const PortOptions& options, std::unique_ptr<LineDriver> driver)
     : portNumber_(portNumber),
@@ -161,6 +145,14 @@ bool BufferedPort::GetChar(uint8_t& c) {
   return true;
 }
 
+// A device that has failed ends every wait at once; its error was reported
+// when it happened.
+bool BufferedPort::EndedByFailure() {
+  if (!failed_) return false;
+  SetLastStatus(RecordedStatus(ecLineFailed));
+  return true;
+}
+
 bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
   ClearStatus();
   const int64_t deadline = TheClock().NowMs() + TicksToMs(ticks);
@@ -172,6 +164,7 @@ bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
       UpdateReceiveFlow();
       return true;
     }
+    if (EndedByFailure()) return false;
     if (AbortRequested()) {
       GotError(ecUserAbort);
       return false;
@@ -209,6 +202,7 @@ bool BufferedPort::WaitForRoom(uint32_t ms) {
   const int64_t deadline = TheClock().NowMs() + ms;
   for (;;) {
     Poll();
+    if (EndedByFailure()) return false;
     if (buffered_ ? tx_.size() < txSize_ : tx_.empty()) return true;
     if (AbortRequested()) {
       GotError(ecUserAbort);
@@ -224,6 +218,7 @@ bool BufferedPort::WaitForRoom(uint32_t ms) {
 
 bool BufferedPort::PutChar(uint8_t c) {
   Poll();
+  if (EndedByFailure()) return false;
   if (!buffered_ && !tx_.empty() && !WaitForRoom(kUnbufferedPutMs)) return false;
   if (tx_.size() >= txSize_) {
     GotError(ecBufferFull);

@@ -88,6 +88,7 @@ class BufferedPort : public ComPort {
   bool WaitForRoom(uint32_t ms);
   bool WaitSent(uint32_t ms);
   void LineFailed();
+  bool EndedByFailure();
 
   int portNumber_;
   LineSettings line_;

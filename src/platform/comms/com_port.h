@@ -77,7 +77,8 @@ class ComPort {
   virtual size_t OutBuffFree() = 0;
   virtual size_t OutBuffUsed() = 0;
   virtual void FlushOut() = 0;
-  // Unbuffered: each put waits until the byte has left the transmit buffer.
+  // Unbuffered: a put first waits until the bytes before it have left, as a
+  // UART put waits for its holding register to be free.
   virtual void SetBuffered(bool on) = 0;
 
   // Modem-control lines.

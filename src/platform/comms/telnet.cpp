@@ -22,7 +22,11 @@ uint32_t FromBe32(const std::string& p) {
 
 }  // namespace
 
-Codec::Codec(Role role) : role_(role) {}
+Codec::Codec(Role role) : role_(role) {
+  // An access server's modem is taken as powered on until its owner says
+  // otherwise, so a client that subscribes early learns CTS and DSR.
+  if (role_ == Role::Server) modemState_ = kMsCts | kMsDsr;
+}
 
 bool Codec::SupportsLocal(uint8_t option) const {
   if (option == kOptBinary || option == kOptSga || option == kOptComPort) return true;
@@ -237,7 +241,7 @@ void Codec::ServerAnswer(uint8_t command, const std::string& payload) {
       port_.modemStateMask = v;
       answer(one(v));
       // Tell the client where the lines stand now that it listens.
-      if (haveModemState_) out_ += NotifyModemstate(modemState_, true);
+      out_ += NotifyModemstate(modemState_, true);
       break;
     case cpPurgeData:
       answer(one(v));

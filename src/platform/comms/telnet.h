@@ -142,6 +142,9 @@ class Codec {
   // Option state.
   bool Local(uint8_t option) const { return us_[option]; }   // we do it
   bool Remote(uint8_t option) const { return him_[option]; } // the peer does it
+  // We offered and the peer has not answered yet.
+  bool LocalPending(uint8_t option) const { return usPending_[option]; }
+  bool RemotePending(uint8_t option) const { return himPending_[option]; }
 
   // Client: the last modem state the server reported, and whether one came.
   uint8_t ModemState() const { return modemState_; }

@@ -1,0 +1,227 @@
+#pragma once
+// The engine level of the session window: the one online window, which owns
+// what a running session needs to talk to the service (the port reference,
+// the receive buffers, the prompt list, the scrollback, the hooks and the
+// abort point), and the event loop that every wait, pause and send runs on.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/comms/com_port.h"
+#include "platform/comms/event_timer.h"
+#include "session/abort_point.h"
+#include "session/capture.h"
+
+namespace kv {
+
+// The session window's flag set; no other bits are read.
+using SessionFlags = uint32_t;
+inline constexpr SessionFlags kConferenceOn = 0x00800000;
+inline constexpr SessionFlags kWatchCarrier = 0x01000000;
+inline constexpr SessionFlags kHostTransferAllowed = 0x02000000;
+inline constexpr SessionFlags kInactivityOn = 0x04000000;
+inline constexpr SessionFlags kDisplayOff = 0x10000000;
+inline constexpr SessionFlags kScriptRunning = 0x20000000;
+
+// Command numbers of the session's event loop and key tables.
+inline constexpr uint16_t kCmdNone = 0;
+inline constexpr uint16_t kCmdChar = 1;          // an ordinary character key
+inline constexpr uint16_t kCmdQuit = 4;          // Alt-X
+inline constexpr uint16_t kCmdKitError = 5;      // the window kit reported an error
+inline constexpr uint16_t kCmdMouseSelect = 6;   // left button released
+inline constexpr uint16_t kCmdHome = 8;
+inline constexpr uint16_t kCmdEnd = 9;
+inline constexpr uint16_t kCmdLeft = 10;
+inline constexpr uint16_t kCmdRight = 11;
+inline constexpr uint16_t kCmdWordLeft = 16;
+inline constexpr uint16_t kCmdWordRight = 17;
+inline constexpr uint16_t kCmdDel = 25;
+inline constexpr uint16_t kCmdIns = 30;
+inline constexpr uint16_t kCmdMousePress = 134;
+inline constexpr uint16_t kCmdMouseOther = 135;
+inline constexpr uint16_t kCmdReceived = 180;    // a character came from the port
+inline constexpr uint16_t kCmdAbort = 181;       // Esc, Alt-E
+inline constexpr uint16_t kCmdForumTerm = 182;   // Alt-T
+inline constexpr uint16_t kCmdEndTerm = 183;     // Alt-S
+inline constexpr uint16_t kCmdConference = 184;  // key table B only
+inline constexpr uint16_t kCmdMenu = 210;        // F10
+
+inline constexpr int32_t kDefaultWaitTimeout = 180;  // seconds
+inline constexpr int64_t kInactivitySeconds = 180;
+inline constexpr uint32_t kSendTimeoutTicks = 36;    // about two seconds
+inline constexpr size_t kReceiveBufferKeep = 251;
+inline constexpr size_t kScrollbackLimit = 400;
+
+// Key table A, the keys of automatic mode, in packed form.
+const std::vector<uint8_t>& KeyTableA();
+
+struct PromptNode {
+  std::string text;   // at most 79 characters
+  uint16_t index = 0;
+};
+
+class SessionWindow {
+ public:
+  using AbortHook = std::function<bool(SessionWindow&)>;    // true: abort
+  using TimeoutHook = std::function<bool(SessionWindow&)>;  // true: abort
+  using IdleHook = std::function<void(SessionWindow&)>;
+  using SendHook = std::function<void(char, SessionWindow&)>;
+
+  // Where keys come from: the key test (it idles while no key is waiting)
+  // and the read of the next key's command, which stores the key.
+  struct KeyInput {
+    std::function<bool()> keyReady;
+    std::function<uint16_t(uint16_t& key)> readCommand;
+  };
+
+  SessionWindow(SessionFlags initialFlags, ComPort& port, KeyInput keys, SessionErrorProc errorProc);
+  virtual ~SessionWindow();
+  SessionWindow(const SessionWindow&) = delete;
+  SessionWindow& operator=(const SessionWindow&) = delete;
+
+  // The virtual operations, in their order.
+  virtual void ProcessSession();
+  virtual void ReceiveChar(char c);
+  virtual void SendChar(char c);
+  virtual void IdleSession();
+  virtual void PollSession();
+  virtual bool RunScript(std::string_view name);
+
+  // The next event: 180 with the character in key, a key's command, or 0.
+  uint16_t NextSessionEvent(uint16_t& key);
+  // Polls until the given number of BIOS ticks has passed.
+  void PauseTicks(uint32_t ticks);
+  void SetInactivityTimer(bool on);
+  void SetWaitTimeout(int32_t seconds) { waitTimeout_ = seconds; }
+  int32_t WaitTimeout() const { return waitTimeout_; }
+
+  void SetAbortHook(AbortHook hook) { abortHook_ = std::move(hook); }
+  void SetTimeoutHook(TimeoutHook hook) { timeoutHook_ = std::move(hook); }
+  void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
+  void SetSendHook(SendHook hook) { sendHook_ = std::move(hook); }
+  void SetErrorProc(SessionErrorProc proc) { errorProc_ = std::move(proc); }
+  const SessionErrorProc& ErrorProc() const { return errorProc_; }
+  void ReportError(uint16_t code, std::string_view text);
+
+  // The exits through the abort point. HandleAbort returns false when the
+  // point is disarmed or the hook declined; otherwise it does not return.
+  bool HandleAbort();
+  void HandleTimeout();
+  // The dispatcher's arming: runs body with the abort point armed; 0 when it
+  // returned, 1 when an abort or time-out left it.
+  int RunArmed(const std::function<void()>& body) { return abortPoint_.Run(body); }
+  bool AbortArmed() const { return abortPoint_.Armed(); }
+
+  // Sends of several characters are one send for the report of characters
+  // the port would not take: the report comes once, when the outermost
+  // batch ends.
+  class SendBatch {
+   public:
+    explicit SendBatch(SessionWindow& w);
+    ~SendBatch();
+    SendBatch(const SendBatch&) = delete;
+    SendBatch& operator=(const SendBatch&) = delete;
+
+   private:
+    SessionWindow& w_;
+  };
+  // The send hook's way to record a character the port did not take.
+  void CountDroppedChar();
+  int64_t DroppedChars() const { return droppedTotal_; }
+
+  // State.
+  ComPort& Port() { return port_; }
+  SessionFlags Flags() const { return flags_; }
+  void SetFlags(SessionFlags flags) { flags_ = flags; }
+  bool Flag(SessionFlags f) const { return (flags_ & f) != 0; }
+  void SetFlag(SessionFlags f, bool on) { flags_ = on ? (flags_ | f) : (flags_ & ~f); }
+  uint16_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(uint16_t c) { lastCommand_ = c; }
+  uint16_t LastKey() const { return lastKey_; }
+  bool Online() const { return online_; }
+  void SetOnline(bool on) { online_ = on; }
+  bool TerminalAfterForum() const { return terminalAfterForum_; }
+  void SetTerminalAfterForum(bool on) { terminalAfterForum_ = on; }
+  bool TerminalAtEnd() const { return terminalAtEnd_; }
+  void SetTerminalAtEnd(bool on) { terminalAtEnd_ = on; }
+  bool MouseCursorOn() const { return mouseCursorOn_; }
+  void SetMouseCursorOn(bool on) { mouseCursorOn_ = on; }
+
+  std::string& WaitBuffer() { return waitBuffer_; }
+  std::string& PassBuffer() { return passBuffer_; }
+  std::string& DisplayLine() { return displayLine_; }
+  std::deque<std::string>& Scrollback() { return scrollback_; }
+  std::vector<PromptNode>& Prompts() { return prompts_; }
+
+  // Conference mode's fields.
+  struct CursorPos {
+    int col = 1;
+    int row = 1;
+  };
+  CursorPos outputCursor, inputCursor;
+  std::string inputLine;      // at most 132 characters
+  int inputPosition = 1;      // 1-based
+  bool insertMode = true;
+  int wrapWidth = 68;
+
+  // The wrap width new windows start with; the terminal's Wrap Width
+  // command changes it.
+  static int& ModuleWrapWidth();
+
+ protected:
+  // Draws the window; false with the kit's error code when that failed.
+  virtual bool DrawWindow(int& kitError);
+  // The conference line editor's share of a key (conference mode).
+  virtual void ConferenceKey(uint16_t command, uint16_t key);
+  virtual void EnterConference();
+  virtual void LeaveConference();
+  // Writes a text on the bottom row with the banner attributes.
+  virtual void WriteBottomRow(int column, std::string_view text);
+
+ private:
+  void ToggleTerminalFlag(bool& flag, std::string_view text);
+  void RestartInactivity() { inactivity_.StartSeconds(kInactivitySeconds); }
+  void EndSendBatch();
+
+  // Fields of the engine level, in their order.
+  ComPort& port_;
+  // The B+ transfer object joins here with the transfer layer.
+  SessionFlags flags_;
+  SendHook sendHook_;
+  AbortHook abortHook_;
+  IdleHook idleHook_;
+  TimeoutHook timeoutHook_;
+  EventTimer inactivity_;
+  std::deque<std::string> scrollback_;
+  std::string displayLine_;
+  std::vector<PromptNode> prompts_;
+  std::string waitBuffer_;
+  std::string passBuffer_;
+  int32_t waitTimeout_ = kDefaultWaitTimeout;
+  bool online_ = false;
+  bool terminalAfterForum_ = false;
+  bool terminalAtEnd_ = false;
+  bool mouseCursorOn_ = false;
+  AbortPoint abortPoint_;
+
+  // Kit state the engine uses.
+  KeyInput keys_;
+  SessionErrorProc errorProc_;
+  uint16_t lastCommand_ = 0;
+  uint16_t lastKey_ = 0;
+
+  int sendDepth_ = 0;
+  int64_t droppedInSend_ = 0;
+  int64_t droppedTotal_ = 0;
+};
+
+// The send hook the constructor installs: the port's put with a 36-tick
+// time-out; a character the port does not take is counted.
+void SendCharHook(char c, SessionWindow& w);
+
+}  // namespace kv
