@@ -63,6 +63,7 @@ int& SessionWindow::ModuleWrapWidth() {
 
 SessionWindow::SessionWindow(SessionFlags initialFlags, ComPort& port, KeyInput keys, SessionErrorProc errorProc)
     : port_(port), flags_(initialFlags), keys_(std::move(keys)), errorProc_(std::move(errorProc)) {
+  transfer_ = std::make_unique<HostTransferStandIn>(port_);
   sendHook_ = SendCharHook;
   wrapWidth = ModuleWrapWidth();
   RestartInactivity();
@@ -97,15 +98,6 @@ void SessionWindow::ProcessSession() {
     }
     if (c == kCmdQuit || c == kCmdMouseSelect || c == kCmdMousePress || c == kCmdMouseOther || c >= 200) return;
   }
-}
-
-void SessionWindow::ReceiveChar(char c) {
-  LogSessionChar(c, errorProc_);
-  CaptureChar(c);
-  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
-  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
-  // The escape filter and the teletype display come with the receive path.
-  NoteSeam("the receive path's escape filter and display");
 }
 
 void SessionWindow::SendChar(char c) {
