@@ -17,6 +17,7 @@
 #include "session/online_unit.h"
 #include "session/seam.h"
 #include "session/startup.h"
+#include "shared/swap/swap.h"
 
 namespace kv {
 namespace {
@@ -49,6 +50,11 @@ int OnlineMain(const std::vector<std::string>& args) {
 
   InitAddressBook();
   InitOnlineLists();
+  SwapInit();
+
+  // Other programs run with this one stepped aside, without its messages.
+  SetRunProgramHook(RunSwapped);
+  SwapMessages(false);
 
   RunOnline(Online().passMode, Online().passArgument);
   RunExitProcs();

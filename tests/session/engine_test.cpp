@@ -302,3 +302,32 @@ TEST(SessionEngine, ConstructionDefaults) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(SessionRig, TheFarEndActsOnTimeAndCanEcho) {
+  SessionRig rig;
+  SessionWindow& w = rig.window();
+  rig.At(1000, [&] { rig.host().SetCarrier(true); });
+  rig.EchoHost();
+  EXPECT_FALSE(rig.port().Carrier());
+  ASSERT_TRUE(rig.Guarded([&] {
+    w.SendChar('h');
+    w.SendChar('i');
+    w.PauseTicks(36);
+  }));
+  EXPECT_TRUE(rig.port().Carrier());
+  EXPECT_EQ(rig.HostReceived(), "hi");
+  EXPECT_EQ(w.WaitBuffer(), "hi") << "the echo came back through the receive path";
+}
+
+TEST(SessionRig, AWaitThatNeverEndsFailsInsteadOfHanging) {
+  SessionRig rig;
+  rig.clock().SetLimitMs(10 * 60 * 1000);
+  EXPECT_THROW(rig.window().PauseTicks(0xFFFFFFFFu), test::WatchdogExpired);
+  EXPECT_GE(rig.Now(), 10 * 60 * 1000);
+}
+
+}  // namespace
+}  // namespace kv

@@ -95,23 +95,37 @@ SessionRig::~SessionRig() {
 }
 
 void SessionRig::HostSendsAt(int64_t atMs, std::string bytes) {
-  hostOut_.emplace_back(atMs, std::move(bytes));
+  At(atMs, [this, bytes = std::move(bytes)] { line_.dce->Write(bytes); });
+}
+
+void SessionRig::At(int64_t atMs, std::function<void()> action) {
+  actions_.emplace_back(atMs, std::move(action));
   Service();
+}
+
+void SessionRig::EchoHost() {
+  OnHostReceive([this](const std::string& data) { line_.dce->Write(data); });
 }
 
 void SessionRig::Service() {
   int64_t now = Now();
-  for (auto it = hostOut_.begin(); it != hostOut_.end();) {
+  // An action may add actions: take the due ones first, then run them.
+  std::vector<std::function<void()>> due;
+  for (auto it = actions_.begin(); it != actions_.end();) {
     if (it->first <= now) {
-      line_.dce->Write(it->second);
-      it = hostOut_.erase(it);
+      due.push_back(std::move(it->second));
+      it = actions_.erase(it);
     } else {
       ++it;
     }
   }
+  for (auto& action : due) action();
   DteEvent ev;
-  while (line_.dce->NextEvent(ev))
-    if (ev.kind == DteEvent::Kind::Data) hostIn_ += ev.data;
+  while (line_.dce->NextEvent(ev)) {
+    if (ev.kind != DteEvent::Kind::Data) continue;
+    hostIn_ += ev.data;
+    if (responder_) responder_(ev.data);
+  }
 }
 
 std::string SessionRig::HostReceived() {

@@ -90,6 +90,14 @@ class SessionRig {
   // Bytes the far end sends at a moment of test time or at once.
   void HostSendsAt(int64_t atMs, std::string bytes);
   void HostSends(std::string bytes) { HostSendsAt(0, std::move(bytes)); }
+  // Anything the far end does at a moment of test time (carrier, CTS...).
+  // Actions run while the program polls the line, in the order given.
+  void At(int64_t atMs, std::function<void()> action);
+  // Called with the data of each send the far end sees, as it arrives; for
+  // an echoing or answering host.
+  void OnHostReceive(std::function<void(const std::string& data)> responder) { responder_ = std::move(responder); }
+  // The far end echoes everything it receives.
+  void EchoHost();
   // Everything the program sent so far (data only).
   std::string HostReceived();
 
@@ -109,7 +117,8 @@ class SessionRig {
   WatchdogClock clock_{Start()};
   InProcessLine line_;
   KeyScript keys_;
-  std::vector<std::pair<int64_t, std::string>> hostOut_;
+  std::vector<std::pair<int64_t, std::function<void()>>> actions_;
+  std::function<void(const std::string&)> responder_;
   std::string hostIn_;
   std::unique_ptr<SessionWindow> window_;
 };
