@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,10 @@ namespace {
 
 constexpr uint16_t kEscKey = 0x011B;
 
-// The rig with timed actions on the far end and an echoing host.
+// The rig with hooks that record what they were asked.
 struct Talk {
   Talk() {
     rig.host().SetCarrier(true);
-    rig.host().SetService([this] { Serve(); });
     w().SetTimeoutHook([this](SessionWindow&) {
       timeouts.push_back(rig.Now());
       return timeoutAborts;
@@ -32,30 +30,13 @@ struct Talk {
     });
   }
   SessionWindow& w() { return rig.window(); }
-  void At(int64_t ms, std::function<void()> action) { actions.emplace(ms, std::move(action)); }
   void CarrierDropAt(int64_t ms) {
-    At(ms, [this] { rig.host().SetCarrier(false); });
+    rig.At(ms, [this] { rig.host().SetCarrier(false); });
   }
   // Runs body with the abort point armed: 0 returned, 1 left through it.
   int Run(const std::function<void()>& body) { return rig.Armed(body); }
 
-  void Serve() {
-    std::string in = rig.HostReceived();
-    if (echo && in.size() > echoed) {
-      rig.host().Write(in.substr(echoed));
-      echoed = in.size();
-    }
-    while (!actions.empty() && actions.begin()->first <= rig.Now()) {
-      auto action = std::move(actions.begin()->second);
-      actions.erase(actions.begin());
-      action();
-    }
-  }
-
   test::SessionRig rig;
-  std::multimap<int64_t, std::function<void()>> actions;
-  bool echo = false;
-  size_t echoed = 0;
   bool timeoutAborts = true;
   std::function<bool()> abortHook;
   std::vector<int64_t> timeouts;
@@ -212,7 +193,7 @@ TEST(WaitsTest, CarrierDropDuringAWait) {
   Talk back;  // a carrier that comes back within 500 ms is no loss
   back.w().SetFlag(kWatchCarrier, true);
   back.CarrierDropAt(1000);
-  back.At(1200, [&] { back.rig.host().SetCarrier(true); });
+  back.rig.At(1200, [&] { back.rig.host().SetCarrier(true); });
   back.rig.HostSendsAt(3000, "!");
   EXPECT_EQ(back.Run([&] { back.w().WaitForText("!"); }), 0);
   EXPECT_EQ(back.aborts, 0);
@@ -286,14 +267,14 @@ TEST(WaitsTest, ANestedWaitSeesOnlyItsOwnPrompts) {
 
 TEST(WaitsTest, SendLineEchoWithAndWithoutEcho) {
   Talk t;
-  t.echo = true;
+  t.rig.EchoHost();
   t.Run([&] { t.w().SendLineEcho("SET BRIEF!"); });
   EXPECT_EQ(t.w().WaitBuffer(), "SET BRIEF!\r") << "the 10 characters and the CR";
   EXPECT_EQ(t.rig.HostReceived(), "SET BRIEF!\r");
 
   // Longer than the wait buffer keeps: its own count still ends the wait.
   Talk longer;
-  longer.echo = true;
+  longer.rig.EchoHost();
   EXPECT_EQ(longer.Run([&] { longer.w().SendEcho(std::string(255, 'x')); }), 0);
   EXPECT_EQ(longer.w().WaitBuffer().size(), 251u);
   EXPECT_LT(longer.rig.Now(), 10000);
