@@ -21,6 +21,7 @@
 #include "session/prompt_match.h"
 #include "session/scrollback.h"
 #include "session/teletype.h"
+#include "session/window_teletype.h"
 
 namespace kv {
 
@@ -166,9 +167,16 @@ class SessionWindow {
   // line that cannot be stored is lost without a message.
   void ScrollbackLine(std::string_view text);
   const EscapeFilter& Filter() const { return escapeFilter_; }
-  // Where the display writes; none draws nothing.
+  // The kit window the session draws received text in (the teletype
+  // display writes there and the scrollback review pages there); none
+  // draws nothing.
+  void SetTextWindow(Window* window);
+  Window* TextWindow() const { return textWindow_; }
+  // Another output for the display (tests record with one).
   void SetTeletype(TeletypeScreen* screen) { teletype_ = screen; }
   TeletypeScreen* Teletype() const { return teletype_; }
+  // The review of the scrollback (the manual terminal's Review command).
+  void ShowScrollback();
   // The file-transfer object that ENQ, DLE and ESC I go to.
   void SetTransfer(std::unique_ptr<HostTransfer> transfer) { transfer_ = std::move(transfer); }
   HostTransfer& Transfer() { return *transfer_; }
@@ -275,6 +283,8 @@ class SessionWindow {
   // The receive path's state.
   EscapeFilter escapeFilter_;
   TeletypeScreen* teletype_ = nullptr;
+  Window* textWindow_ = nullptr;
+  std::unique_ptr<WindowTeletype> windowTeletype_;
   PictureHook pictureHook_;
   bool secretEcho_ = false;
   uint64_t waitCount_ = 0;
