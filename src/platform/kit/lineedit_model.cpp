@@ -1,26 +1,12 @@
 #include "platform/kit/lineedit_model.h"
 
-#include <algorithm>
+#include "platform/kit/commands.h"
 
 namespace kv {
 
 namespace {
-
-// BIOS key codes the editor understands.
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kBackspace = 0x0E08;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
-constexpr uint16_t kIns = 0x5200;
-constexpr uint16_t kDel = 0x5300;
-constexpr uint16_t kCtrlLeft = 0x7300;
-constexpr uint16_t kCtrlRight = 0x7400;
-constexpr uint16_t kCtrlEnd = 0x7500;  // delete to the end
-constexpr uint16_t kCtrlY = 0x1519;    // clear the field
-
+constexpr uint8_t kBackspaceChar = 0x08;
+constexpr uint8_t kCtrlYChar = 0x19;
 }  // namespace
 
 LineEditModel::LineEditModel(std::string_view text, size_t maxLength, size_t width)
@@ -29,50 +15,35 @@ LineEditModel::LineEditModel(std::string_view text, size_t maxLength, size_t wid
   Scroll();
 }
 
-EditResult LineEditModel::HandleKey(uint16_t key) {
-  uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+EditResult LineEditModel::HandleCommand(uint16_t command, uint16_t key) {
   bool first = !edited_;
   edited_ = true;
-  // Enter and Esc by character, so keypad Enter and Ctrl-[ count too.
-  if (key == kEnter || ch == 0x0D) return EditResult::kAccept;
-  if (key == kEsc || ch == 0x1B) return EditResult::kQuit;
-
-  switch (key) {
-    case kLeft:
+  switch (command) {
+    case kCmdSelect: return EditResult::kAccept;
+    case kCmdQuit:
+    case kCmdMouseQuit: return EditResult::kQuit;
+    case kCmdLeft:
       if (cursor_ > 0) --cursor_;
       break;
-    case kRight:
+    case kCmdRight:
       if (cursor_ < text_.size()) ++cursor_;
       break;
-    case kHome:
-      cursor_ = 0;
-      break;
-    case kEnd:
-      cursor_ = text_.size();
-      break;
-    case kCtrlLeft:
-      cursor_ = WordLeft();
-      break;
-    case kCtrlRight:
-      cursor_ = WordRight();
-      break;
-    case kIns:
-      insert_ = !insert_;
-      break;
-    case kDel:
+    case kCmdHome: cursor_ = 0; break;
+    case kCmdEnd: cursor_ = text_.size(); break;
+    case kCmdWordLeft: cursor_ = WordLeft(); break;
+    case kCmdWordRight: cursor_ = WordRight(); break;
+    case kCmdInsert: insert_ = !insert_; break;
+    case kCmdDelete:
       if (cursor_ < text_.size()) text_.erase(cursor_, 1);
       break;
-    case kCtrlEnd:
-      text_.erase(cursor_);
-      break;
-    case kCtrlY:
-      text_.clear();
-      cursor_ = 0;
-      break;
-    default:
-      if (key == kBackspace || ch == 0x08) {
+    case kCmdChar: {
+      uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+      if (ch == kBackspaceChar) {
         if (cursor_ > 0) text_.erase(--cursor_, 1);
-      } else if (ch >= 0x20 && ch != 0x7F && ch != 0xE0) {
+      } else if (ch == kCtrlYChar) {
+        text_.clear();
+        cursor_ = 0;
+      } else if (ch >= 0x20 && ch != 0x7F) {
         if (first && replaceOnFirst_) {
           text_.clear();
           cursor_ = 0;
@@ -81,6 +52,8 @@ EditResult LineEditModel::HandleKey(uint16_t key) {
         Insert(static_cast<char>(ch));
       }
       break;
+    }
+    default: break;
   }
   Scroll();
   return EditResult::kContinue;

@@ -2,7 +2,7 @@
 // The text model of the one-line editor: a text of at most maxLength
 // characters edited in a field of `width` columns that scrolls sideways to
 // keep the cursor visible. Drawing and key reading are the editor's; this
-// part only turns keys into edits, so it can be tested on its own.
+// part only turns commands into edits, so it can be tested on its own.
 
 #include <cstdint>
 #include <string>
@@ -16,8 +16,11 @@ class LineEditModel {
  public:
   LineEditModel(std::string_view text, size_t maxLength, size_t width);
 
-  // One BIOS key code. Enter accepts, Esc quits; the rest edit.
-  EditResult HandleKey(uint16_t key);
+  // One command of the kit's command processor with the key that gave it.
+  // Select accepts and quit quits; the cursor, delete and insert commands
+  // do their work; a character command types its character, except
+  // Backspace (delete to the left) and Ctrl-Y (clear the text).
+  EditResult HandleCommand(uint16_t command, uint16_t key);
 
   // The first typed character replaces the whole text (until any other key).
   void SetReplaceOnFirstChar(bool on) { replaceOnFirst_ = on; }

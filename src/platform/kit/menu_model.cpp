@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/kit/commands.h"
+
 namespace kv {
 
 namespace {
-
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -199,58 +192,56 @@ MenuMove MenuModel::HotLetter(int pane, char letter) {
   return MenuMove::kNone;
 }
 
-MenuMove MenuModel::HandleKey(uint16_t key) {
+MenuMove MenuModel::HandleCommand(uint16_t command, uint16_t key) {
   int pane = ActivePane();
   bool horizontal = Pane(pane).horizontal;
   size_t depth = open_.size();
-  uint8_t ch = static_cast<uint8_t>(key & 0xFF);
 
-  if (key == kEnter || ch == 0x0D) return Activate(pane);
-  if (key == kEsc || ch == 0x1B) {
-    if (depth > 1) {
-      open_.pop_back();
-      return MenuMove::kClosed;
-    }
-    return MenuMove::kQuit;
-  }
-  switch (key) {
-    case kLeft:
+  switch (command) {
+    case kCmdSelect: return Activate(pane);
+    case kCmdQuit:
+    case kCmdMouseQuit:
+      if (depth > 1) {
+        open_.pop_back();
+        return MenuMove::kClosed;
+      }
+      return MenuMove::kQuit;
+    case kCmdLeft:
       if (horizontal) return Step(pane, -1);
       if (depth > 2) {
         open_.pop_back();
         return MenuMove::kClosed;
       }
       return Sideways(-1);
-    case kRight:
+    case kCmdRight:
       if (horizontal) return Step(pane, +1);
       if (!Pane(pane).items.empty() && Pane(pane).items[static_cast<size_t>(Pane(pane).current)].submenu >= 0) {
         return Activate(pane);
       }
       return Sideways(+1);
-    case kUp:
-      return horizontal ? MenuMove::kNone : Step(pane, -1);
-    case kDown:
-      return horizontal ? Activate(pane) : Step(pane, +1);
-    case kHome:
-    case kEnd: {
+    case kCmdUp: return horizontal ? MenuMove::kNone : Step(pane, -1);
+    case kCmdDown: return horizontal ? Activate(pane) : Step(pane, +1);
+    case kCmdHome:
+    case kCmdEnd: {
       MenuPane& p = Pane(pane);
       int n = static_cast<int>(p.items.size());
       if (n == 0) return MenuMove::kNone;
       int old = p.current;
-      p.current = key == kHome ? n - 1 : 0;
-      MenuMove m = Step(pane, key == kHome ? +1 : -1);
-      if (m == MenuMove::kNone) p.current = old;
+      bool home = command == kCmdHome;
+      p.current = home ? n - 1 : 0;
+      if (Step(pane, home ? +1 : -1) == MenuMove::kNone) p.current = old;
       return p.current == old ? MenuMove::kNone : MenuMove::kMoved;
     }
-    default:
-      break;
+    case kCmdChar: {
+      uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+      if (ch >= 0x20 && ch < 0x7F) return HotLetter(pane, static_cast<char>(ch));
+      return MenuMove::kNone;
+    }
+    case kCmdNone:
+      if (char alt = AltKeyLetter(key)) return HotLetter(Pane(0).horizontal ? 0 : pane, alt);
+      return MenuMove::kNone;
+    default: return MenuMove::kNone;
   }
-  if (char alt = AltKeyLetter(key)) {
-    if (!Pane(0).horizontal) return HotLetter(pane, alt);
-    return HotLetter(0, alt);
-  }
-  if (ch >= 0x20 && ch < 0x7F) return HotLetter(pane, static_cast<char>(ch));
-  return MenuMove::kNone;
 }
 
 int MenuModel::PaneAt(int column, int row, bool framed) const {

@@ -2,7 +2,7 @@
 // The navigation model of the menus: a one-row horizontal bar (or a lone
 // vertical menu) with vertical pull-downs that may open further pull-downs.
 // Items carry a key (what the menu returns), a hot position and an enabled
-// flag. Drawing and key reading belong to the menu; this part turns keys
+// flag. Drawing and key reading belong to the menu; this part turns commands
 // into moves, so it can be tested on its own.
 
 #include <cstdint>
@@ -69,8 +69,10 @@ class MenuModel {
   int ChosenKey() const { return chosen_; }
   void SetChosenKey(int key) { chosen_ = key; }
 
-  // One BIOS key code.
-  MenuMove HandleKey(uint16_t key);
+  // One command of the kit's command processor with the key that gave it:
+  // select, quit, the four arrows, home and end, a character (hot letter)
+  // and an unbound Alt-letter key (the bar's hot letter).
+  MenuMove HandleCommand(uint16_t command, uint16_t key);
   // A click on an item of an open pane; kNone when the cell holds none.
   MenuMove Click(int column, int row);
   // The open pane whose frame or interior holds the cell, or -1.

@@ -2,46 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kit/commands.h"
+#include "platform/kit/key_table.h"
+#include "platform/screen/key_codes.h"
+
 namespace kv {
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08, kLeft = 0x4B00, kRight = 0x4D00,
-                   kHome = 0x4700, kEnd = 0x4F00, kIns = 0x5200, kDel = 0x5300, kCtrlLeft = 0x7300,
-                   kCtrlRight = 0x7400;
-
-uint16_t Char(char c) { return static_cast<uint8_t>(c); }
+// Keys reach the model as the standard table's commands.
+EditResult Press(LineEditModel& m, uint16_t key) {
+  static const KeyTable table = StandardKeyTable();
+  int cmd = table.Lookup(key);
+  return m.HandleCommand(static_cast<uint16_t>(cmd >= 0 ? cmd : (KeyChar(key) ? kCmdChar : kCmdNone)), key);
+}
 
 void Type(LineEditModel& m, const char* text) {
-  for (const char* p = text; *p; ++p) ASSERT_EQ(m.HandleKey(Char(*p)), EditResult::kContinue);
+  for (const char* p = text; *p; ++p) ASSERT_EQ(Press(m, CharKeyCode(static_cast<uint8_t>(*p))), EditResult::kContinue);
 }
 
 TEST(LineEditModel, EnterAcceptsAndEscQuits) {
   LineEditModel m("abc", 10, 10);
-  EXPECT_EQ(m.HandleKey(kEnter), EditResult::kAccept);
-  EXPECT_EQ(m.HandleKey(kEsc), EditResult::kQuit);
+  EXPECT_EQ(Press(m, kKeyEnter), EditResult::kAccept);
+  EXPECT_EQ(Press(m, kKeyEsc), EditResult::kQuit);
   EXPECT_EQ(m.Text(), "abc");
 }
 
 TEST(LineEditModel, EditsAtTheCursor) {
   LineEditModel m("hello world", 20, 20);
   EXPECT_EQ(m.Cursor(), 11u);
-  m.HandleKey(kHome);
-  m.HandleKey(kDel);
+  Press(m, kKeyHome);
+  Press(m, kKeyDel);
   Type(m, "J");
   EXPECT_EQ(m.Text(), "Jello world");
-  m.HandleKey(kCtrlRight);
+  Press(m, kKeyCtrlRight);
   EXPECT_EQ(m.Cursor(), 6u);
-  m.HandleKey(kBackspace);
+  Press(m, kKeyBackspace);
   EXPECT_EQ(m.Text(), "Jelloworld");
-  m.HandleKey(kCtrlLeft);
+  Press(m, kKeyCtrlLeft);
   EXPECT_EQ(m.Cursor(), 0u);
-  m.HandleKey(kIns);  // overwrite
+  Press(m, kKeyIns);  // overwrite
   Type(m, "Y");
   EXPECT_EQ(m.Text(), "Yelloworld");
-  m.HandleKey(kEnd);
-  m.HandleKey(kLeft);
-  m.HandleKey(kRight);
-  m.HandleKey(kRight);  // stays at the end
+  Press(m, kKeyEnd);
+  Press(m, kKeyLeft);
+  Press(m, kKeyRight);
+  Press(m, kKeyRight);  // stays at the end
   EXPECT_EQ(m.Cursor(), 10u);
 }
 
@@ -58,16 +63,16 @@ TEST(LineEditModel, NarrowFieldScrollsToKeepTheCursorVisible) {
   Type(m, "abc");
   EXPECT_EQ(m.Text(), "abc");
   EXPECT_EQ(m.Visible(), " ");  // the cursor stands after the text
-  m.HandleKey(kLeft);
+  Press(m, kKeyLeft);
   EXPECT_EQ(m.Visible(), "c");
-  m.HandleKey(kHome);
+  Press(m, kKeyHome);
   EXPECT_EQ(m.Visible(), "a");
   EXPECT_EQ(m.CursorColumn(), 0u);
 
   LineEditModel w("0123456789", 20, 4);
   EXPECT_EQ(w.FirstShown(), 7u);
   EXPECT_EQ(w.Visible(), "789 ");
-  w.HandleKey(kHome);
+  Press(w, kKeyHome);
   EXPECT_EQ(w.Visible(), "0123");
 }
 
@@ -86,7 +91,7 @@ TEST(LineEditModel, ReplaceOnFirstCharClearsOnlyForATypedCharacterFirst) {
 
   LineEditModel k("old.txt", 20, 20);
   k.SetReplaceOnFirstChar(true);
-  k.HandleKey(kHome);
+  Press(k, kKeyHome);
   Type(k, "x");
   EXPECT_EQ(k.Text(), "xold.txt");
 }

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kit/commands.h"
+#include "platform/kit/key_table.h"
+#include "platform/screen/key_codes.h"
+
 namespace kv {
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kLeft = 0x4B00, kRight = 0x4D00, kUp = 0x4800,
-                   kDown = 0x5000, kHome = 0x4700, kEnd = 0x4F00;
+constexpr uint16_t kEnter = kKeyEnter, kEsc = kKeyEsc, kLeft = kKeyLeft, kRight = kKeyRight, kUp = kKeyUp,
+                   kDown = kKeyDown, kHome = kKeyHome, kEnd = kKeyEnd;
+
+// Keys reach the model as the standard table's commands.
+MenuMove Press(MenuModel& m, uint16_t key) {
+  static const KeyTable table = StandardKeyTable();
+  int cmd = table.Lookup(key);
+  return m.HandleCommand(static_cast<uint16_t>(cmd >= 0 ? cmd : (KeyChar(key) ? kCmdChar : kCmdNone)), key);
+}
 
 // A bar "File Edit Quit"; File opens a pull-down with Open, a submenu
 // "Recent ..." and Exit; Edit opens Copy and Paste.
@@ -36,31 +47,31 @@ TEST(MenuModel, KeysWalkTheBarAndPullDowns) {
   Fixture f;
   MenuModel& m = f.m;
   EXPECT_EQ(m.HighlightedKey(), 0);
-  EXPECT_EQ(m.HandleKey(kDown), MenuMove::kOpened);
+  EXPECT_EQ(Press(m, kDown), MenuMove::kOpened);
   EXPECT_EQ(m.HighlightedKey(), 10);
-  EXPECT_EQ(m.HandleKey(kUp), MenuMove::kMoved);  // wraps to the last item
+  EXPECT_EQ(Press(m, kUp), MenuMove::kMoved);  // wraps to the last item
   EXPECT_EQ(m.HighlightedKey(), 12);
-  EXPECT_EQ(m.HandleKey(kDown), MenuMove::kMoved);
-  EXPECT_EQ(m.HandleKey(kDown), MenuMove::kMoved);
+  EXPECT_EQ(Press(m, kDown), MenuMove::kMoved);
+  EXPECT_EQ(Press(m, kDown), MenuMove::kMoved);
   EXPECT_EQ(m.HighlightedKey(), 11);
-  EXPECT_EQ(m.HandleKey(kRight), MenuMove::kOpened);  // into the submenu
+  EXPECT_EQ(Press(m, kRight), MenuMove::kOpened);  // into the submenu
   EXPECT_EQ(m.HighlightedKey(), 20);
-  EXPECT_EQ(m.HandleKey(kLeft), MenuMove::kClosed);
+  EXPECT_EQ(Press(m, kLeft), MenuMove::kClosed);
   EXPECT_EQ(m.HighlightedKey(), 11);
-  EXPECT_EQ(m.HandleKey(kRight), MenuMove::kOpened);
-  EXPECT_EQ(m.HandleKey(kEsc), MenuMove::kClosed);
-  EXPECT_EQ(m.HandleKey(kLeft), MenuMove::kMoved);  // File's pull-down to Quit's bar item
+  EXPECT_EQ(Press(m, kRight), MenuMove::kOpened);
+  EXPECT_EQ(Press(m, kEsc), MenuMove::kClosed);
+  EXPECT_EQ(Press(m, kLeft), MenuMove::kMoved);  // File's pull-down to Quit's bar item
   EXPECT_EQ(m.OpenPanes().size(), 1u);
   EXPECT_EQ(m.HighlightedKey(), 5);
-  EXPECT_EQ(m.HandleKey(kEnter), MenuMove::kChosen);
+  EXPECT_EQ(Press(m, kEnter), MenuMove::kChosen);
   EXPECT_EQ(m.ChosenKey(), 5);
-  EXPECT_EQ(m.HandleKey(kEsc), MenuMove::kQuit);
+  EXPECT_EQ(Press(m, kEsc), MenuMove::kQuit);
 }
 
 TEST(MenuModel, SidewaysInAPullDownOpensTheNeighbour) {
   Fixture f;
-  f.m.HandleKey(kEnter);
-  EXPECT_EQ(f.m.HandleKey(kRight), MenuMove::kMoved);
+  Press(f.m, kEnter);
+  EXPECT_EQ(Press(f.m, kRight), MenuMove::kMoved);
   EXPECT_EQ(f.m.ActivePane(), f.edit);
   EXPECT_EQ(f.m.HighlightedKey(), 30);
 }
@@ -68,15 +79,15 @@ TEST(MenuModel, SidewaysInAPullDownOpensTheNeighbour) {
 TEST(MenuModel, HotLettersAndAltKeysChooseAtOnce) {
   Fixture f;
   MenuModel& m = f.m;
-  EXPECT_EQ(m.HandleKey('e'), MenuMove::kOpened);  // Edit by its letter
-  EXPECT_EQ(m.HandleKey('p'), MenuMove::kChosen);
+  EXPECT_EQ(Press(m, CharKeyCode('e')), MenuMove::kOpened);  // Edit by its letter
+  EXPECT_EQ(Press(m, CharKeyCode('p')), MenuMove::kChosen);
   EXPECT_EQ(m.ChosenKey(), 31);
   m.CloseAll();
-  EXPECT_EQ(m.HandleKey(0x1000), MenuMove::kChosen);  // Alt-Q on the bar
+  EXPECT_EQ(Press(m, 0x1000), MenuMove::kChosen);  // Alt-Q on the bar
   EXPECT_EQ(m.ChosenKey(), 5);
   m.CloseAll();
-  m.HandleKey('f');
-  EXPECT_EQ(m.HandleKey('x'), MenuMove::kChosen);  // hot position 2 of "eXit"
+  Press(m, CharKeyCode('f'));
+  EXPECT_EQ(Press(m, CharKeyCode('x')), MenuMove::kChosen);  // hot position 2 of "eXit"
   EXPECT_EQ(m.ChosenKey(), 12);
 }
 
@@ -86,18 +97,18 @@ TEST(MenuModel, DisabledItemsAreSkippedAndCannotBeChosen) {
   EXPECT_TRUE(m.SetEnabled(11, false));
   EXPECT_FALSE(m.SetEnabled(99, false));
   EXPECT_FALSE(m.IsEnabled(11));
-  m.HandleKey(kDown);
-  m.HandleKey(kDown);
+  Press(m, kDown);
+  Press(m, kDown);
   EXPECT_EQ(m.HighlightedKey(), 12);  // Recent is passed over
-  EXPECT_EQ(m.HandleKey('r'), MenuMove::kNone);
+  EXPECT_EQ(Press(m, CharKeyCode('r')), MenuMove::kNone);
   m.SetEnabled(10, false);
   m.SetEnabled(12, false);
-  EXPECT_EQ(m.HandleKey(kEnter), MenuMove::kNone);  // nothing left to choose
-  EXPECT_EQ(m.HandleKey(kHome), MenuMove::kNone);
+  EXPECT_EQ(Press(m, kEnter), MenuMove::kNone);  // nothing left to choose
+  EXPECT_EQ(Press(m, kHome), MenuMove::kNone);
   m.SetEnabled(10, true);
-  EXPECT_EQ(m.HandleKey(kHome), MenuMove::kMoved);
+  EXPECT_EQ(Press(m, kHome), MenuMove::kMoved);
   EXPECT_EQ(m.HighlightedKey(), 10);
-  EXPECT_EQ(m.HandleKey(kEnd), MenuMove::kNone);  // 10 is also the last enabled
+  EXPECT_EQ(Press(m, kEnd), MenuMove::kNone);  // 10 is also the last enabled
 }
 
 TEST(MenuModel, ClicksHitItemsOfOpenPanesOnly) {
