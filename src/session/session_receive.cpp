@@ -29,7 +29,7 @@ class SilentPortErrors {
   }
   ~SilentPortErrors() {
     SessionWindow* w = &w_;
-    w_.Port().SetErrorProc([w](ComPort&, int& code) { ReportCommError(code, w->ErrorProc()); });
+    w_.Port().SetErrorProc([w](ComPort&, int& code) { ReportCommError(code, w->ErrorReporter()); });
   }
   SilentPortErrors(const SilentPortErrors&) = delete;
   SilentPortErrors& operator=(const SilentPortErrors&) = delete;
@@ -45,7 +45,7 @@ void SessionWindow::ReceiveChar(char c) {
     if (c != kLf) return;
     secretEcho_ = false;
   }
-  LogSessionChar(c, errorProc_);
+  LogSessionChar(c, ErrorReporter());
 
   EscapeFilter::Action action = escapeFilter_.Feed(c);
   if (action != EscapeFilter::Action::Pass) {

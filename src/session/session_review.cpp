@@ -35,24 +35,13 @@ bool OnReturnItem(const KeyEvent& key) {
 
 }  // namespace
 
-void SessionWindow::SetTextWindow(Window* window) {
-  textWindow_ = window;
-  if (window) {
-    windowTeletype_ = std::make_unique<WindowTeletype>(*window);
-    teletype_ = windowTeletype_.get();
-  } else {
-    windowTeletype_.reset();
-    teletype_ = nullptr;
-  }
-}
-
 void SessionWindow::ShowScrollback() {
-  if (!Config().ScrollbackOn() || port_.CharReady() || !textWindow_) return;
+  if (!Config().ScrollbackOn() || port_.CharReady()) return;
   if (scrollback_.Empty()) {
     ReportError(0, "Nothing to display");
     return;
   }
-  Window& area = *textWindow_;
+  Window& area = *this;
   Screen& screen = TheScreen();
   Window bar({1, 1, screen.Cols() - 8, 1}, SecondColourSet(), 0);
   if (bar.Status() != 0) {

@@ -54,10 +54,10 @@ bool SessionWindow::WaitUntil(Matches matches) {
     }
     WatchTheCarrier();
     PollSession();
-    if (lastCommand_ == kCmdAbort) {
+    if (LastCommand() == kCmdAbort) {
       HandleAbort();
       timer.StartSeconds(TimerSeconds(waitTimeout_));
-    } else if (lastCommand_ == kCmdReceived && !waitBuffer_.empty() && matches(waitBuffer_)) {
+    } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && matches(waitBuffer_)) {
       Linger();
       return true;
     }
@@ -91,10 +91,10 @@ bool SessionWindow::WaitForChar(char c) {
   for (;;) {
     if (timer.Expired()) return false;
     PollSession();
-    if (lastCommand_ == kCmdAbort) {
+    if (LastCommand() == kCmdAbort) {
       HandleAbort();
       timer.StartSeconds(TimerSeconds(waitTimeout_));
-    } else if (lastCommand_ == kCmdReceived && !waitBuffer_.empty() && waitBuffer_.back() == c) {
+    } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && waitBuffer_.back() == c) {
       return true;
     }
   }

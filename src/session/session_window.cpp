@@ -2,7 +2,12 @@
 
 #include <exception>
 
+#include "platform/dos/clock.h"
+#include "platform/screen/attributes.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
 #include "session/activity_log.h"
+#include "shared/config/colour_sets.h"
 #include "session/seam.h"
 #include "session/startup.h"
 
@@ -10,50 +15,67 @@ namespace kv {
 
 namespace {
 
-// Key, command. One-byte keys match the character of a key; two-byte keys
-// (00h, scan code) the keys without a character.
-struct KeyBinding {
-  uint16_t key;
-  uint8_t command;
-};
-
-const KeyBinding kTableA[] = {
-    {0x001B, 181},  // Esc: abort request
-    {0x2D00, 4},    // Alt-X: ends ProcessSession
-    {0x1400, 182},  // Alt-T: terminal after this forum
-    {0x1F00, 183},  // Alt-S: terminal at the end
-    {0xEF00, 6},    // mouse left release
-    {0xE800, 134},  // mouse press
-    {0x4400, 210},  // F10: menu
-    {0x1200, 181},  // Alt-E: abort request, as Esc
-    {0x4700, 8},    // Home, End, Left, Right, Ins, Del, Ctrl-Left, Ctrl-Right:
-    {0x4F00, 9},    // the conference line editor's keys
-    {0x4B00, 10},
-    {0x4D00, 11},
-    {0x5200, 30},
-    {0x5300, 25},
-    {0x7300, 16},
-    {0x7400, 17},
-};
-
 constexpr size_t kTableASize = 102;
+
+std::unique_ptr<CommandProcessor>& AutoProcessor() {
+  static std::unique_ptr<CommandProcessor> processor;
+  return processor;
+}
+
+// The key test while the kit's idle routine is not installed: a poll that
+// finds no key lets the clock move on.
+bool IdlingKeyTest() {
+  if (DefaultKeyTest()) return true;
+  TheClock().Idle();
+  return DefaultKeyTest();
+}
+
+// The switching attributes of the bottom row: pairs 0, 7, 7 blinking and 30
+// of the live colour set 2.
+SwitchAttrs BannerSwitchAttrs() {
+  const ColourSet& set = LiveColourSet(2);
+  uint8_t a0 = ColorMono(set.Colour(0), set.Mono(0));
+  uint8_t a1 = ColorMono(set.Colour(7), set.Mono(7));
+  uint8_t a3 = ColorMono(set.Colour(30), set.Mono(30));
+  return {a0, a1, static_cast<uint8_t>(a1 | kBlinkBit), a3};
+}
 
 }  // namespace
 
-const std::vector<uint8_t>& KeyTableA() {
-  static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t;
-    for (const KeyBinding& b : kTableA) {
-      if ((b.key & 0xFF00) == 0) {
-        t.insert(t.end(), {1, static_cast<uint8_t>(b.key), b.command});
-      } else {
-        t.insert(t.end(), {2, 0x00, static_cast<uint8_t>(b.key >> 8), b.command});
-      }
-    }
-    t.resize(kTableASize, 0);  // the rest is room for bindings added at run time
-    return t;
-  }();
-  return table;
+KeyTable KeyTableA() {
+  return KeyTable(
+      {
+          0x02, 0x1B, 181,        // Esc: abort request
+          0x03, 0x00, 0x2D, 4,    // Alt-X: ends ProcessSession
+          0x03, 0x00, 0x14, 182,  // Alt-T: terminal after this forum
+          0x03, 0x00, 0x1F, 183,  // Alt-S: terminal at the end
+          0x03, 0x00, 0xEF, 6,    // mouse left release
+          0x03, 0x00, 0xE8, 134,  // mouse press
+          0x03, 0x00, 0x44, 210,  // F10: menu
+          0x03, 0x00, 0x12, 181,  // Alt-E: abort request, as Esc
+          0x03, 0x00, 0x47, 8,    // Home, End, Left, Right, Ins, Del, Ctrl-Left,
+          0x03, 0x00, 0x4F, 9,    // Ctrl-Right: the conference line editor's keys
+          0x03, 0x00, 0x4B, 10,
+          0x03, 0x00, 0x4D, 11,
+          0x03, 0x00, 0x52, 30,
+          0x03, 0x00, 0x53, 25,
+          0x03, 0x00, 0x73, 16,
+          0x03, 0x00, 0x74, 17,
+          0x00,
+      },
+      kTableASize);
+}
+
+void InitAutoModeProcessor(KeyTest keyTest) {
+  auto p = std::make_unique<CommandProcessor>(KeyTableA());
+  p->SetOptions(0x20);
+  p->SetKeyTest(keyTest ? std::move(keyTest) : KeyTest(IdlingKeyTest));
+  AutoProcessor() = std::move(p);
+}
+
+CommandProcessor& AutoModeProcessor() {
+  if (!AutoProcessor()) InitAutoModeProcessor();
+  return *AutoProcessor();
 }
 
 int& SessionWindow::ModuleWrapWidth() {
@@ -61,13 +83,14 @@ int& SessionWindow::ModuleWrapWidth() {
   return width;
 }
 
-SessionWindow::SessionWindow(SessionFlags initialFlags, ComPort& port, KeyInput keys, SessionErrorProc errorProc)
-    : port_(port), flags_(initialFlags), keys_(std::move(keys)), errorProc_(std::move(errorProc)) {
+SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
+                             SessionFlags initialFlags, ComPort& port)
+    : CommandWindow(interior, colours, options, &AutoModeProcessor()), port_(port), flags_(initialFlags) {
   transfer_ = std::make_unique<HostTransferStandIn>(port_);
   sendHook_ = SendCharHook;
   wrapWidth = ModuleWrapWidth();
   RestartInactivity();
-  if (kv::Online().sessionLogSwitch) OpenSessionLog(errorProc_);
+  if (Status() == 0 && kv::Online().sessionLogSwitch) OpenSessionLog(ErrorReporter());
 }
 
 SessionWindow::~SessionWindow() {
@@ -77,26 +100,25 @@ SessionWindow::~SessionWindow() {
   OpenCapture("", false, false);
 }
 
-void SessionWindow::ReportError(uint16_t code, std::string_view text) {
-  if (errorProc_) errorProc_(code, text);
+SessionErrorProc SessionWindow::ErrorReporter() {
+  return [this](uint16_t code, std::string_view text) { ReportError(code, std::string(text)); };
 }
 
 // ---- virtual operations
 
 void SessionWindow::ProcessSession() {
-  int kitError = 0;
-  if (!DrawWindow(kitError)) {
-    ReportError(static_cast<uint16_t>(kitError + 10000), "");
+  if (!Draw()) {
+    ReportError(static_cast<uint16_t>(Status() + 10000), "");
     return;
   }
   for (;;) {
     PollSession();
-    uint16_t c = lastCommand_;
-    if (c == kCmdKitError) {
-      ReportError(10000, "");
+    uint16_t c = LastCommand();
+    if (c == kCmdError) {
+      ReportError(static_cast<uint16_t>(LastError() % 10000 + 10000), "");
       return;
     }
-    if (c == kCmdQuit || c == kCmdMouseSelect || c == kCmdMousePress || c == kCmdMouseOther || c >= 200) return;
+    if (c == kCmdQuit || c == kCmdMouseSelect || c == kCmdMousePress || c == kCmdMouseQuit || c >= kCmdUser) return;
   }
 }
 
@@ -112,7 +134,7 @@ void SessionWindow::IdleSession() {
 void SessionWindow::PollSession() {
   uint16_t key = 0;
   uint16_t command = NextSessionEvent(key);
-  lastCommand_ = command;
+  SetLastCommand(command);
   switch (command) {
     case kCmdNone:
       break;
@@ -120,7 +142,7 @@ void SessionWindow::PollSession() {
       ReceiveChar(static_cast<char>(key));
       break;
     case kCmdConference:
-      lastCommand_ = 0;
+      SetLastCommand(kCmdNone);
       if (Flag(kConferenceOn)) LeaveConference();
       else EnterConference();
       break;
@@ -131,11 +153,11 @@ void SessionWindow::PollSession() {
       ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
       break;
     case kCmdChar:
-      if (Flag(kConferenceOn)) ConferenceKey(command, lastKey_);
-      else SendChar(static_cast<char>(lastKey_ & 0xFF));  // typed during a pass: to the service
+      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
       break;
     default:
-      if (Flag(kConferenceOn)) ConferenceKey(command, lastKey_);
+      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
       break;
   }
 }
@@ -155,11 +177,9 @@ uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
     RestartInactivity();
     return kCmdReceived;
   }
-  if (keys_.keyReady && keys_.keyReady()) {
-    uint16_t k = 0;
-    uint16_t command = keys_.readCommand ? keys_.readCommand(k) : kCmdNone;
-    lastKey_ = k;
-    key = k;
+  if (Processor().KeyPressed()) {
+    uint16_t command = ReadCommand();
+    key = LastKey();
     RestartInactivity();
     return command;
   }
@@ -221,11 +241,6 @@ void SendCharHook(char c, SessionWindow& w) {
 
 // ---- kit-facing parts
 
-bool SessionWindow::DrawWindow(int& kitError) {
-  kitError = 0;
-  return true;
-}
-
 void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
   // Conference mode's line editor supplies this.
   NoteSeam("the conference line editor");
@@ -235,12 +250,11 @@ void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
 
 void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
 
-void SessionWindow::WriteBottomRow(int, std::string_view) {}
-
 void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
   flag = !flag;
-  if (flag) WriteBottomRow(48, "\x03" + std::string(text) + "\x03");
-  else WriteBottomRow(48, std::string(10, ' '));
+  Screen& screen = TheScreen();
+  std::string cells = flag ? "\x03" + std::string(text) + "\x03" : std::string(10, ' ');
+  screen.WriteSwitching(screen.Rows(), 48, cells, BannerSwitchAttrs());
 }
 
 }  // namespace kv

@@ -14,6 +14,9 @@
 
 #include "platform/comms/com_port.h"
 #include "platform/comms/event_timer.h"
+#include "platform/kit/command_window.h"
+#include "platform/kit/commands.h"
+#include "platform/kit/key_table.h"
 #include "session/abort_point.h"
 #include "session/capture.h"
 #include "session/escape_filter.h"
@@ -34,22 +37,8 @@ inline constexpr SessionFlags kInactivityOn = 0x04000000;
 inline constexpr SessionFlags kDisplayOff = 0x10000000;
 inline constexpr SessionFlags kScriptRunning = 0x20000000;
 
-// Command numbers of the session's event loop and key tables.
-inline constexpr uint16_t kCmdNone = 0;
-inline constexpr uint16_t kCmdChar = 1;          // an ordinary character key
-inline constexpr uint16_t kCmdQuit = 4;          // Alt-X
-inline constexpr uint16_t kCmdKitError = 5;      // the window kit reported an error
-inline constexpr uint16_t kCmdMouseSelect = 6;   // left button released
-inline constexpr uint16_t kCmdHome = 8;
-inline constexpr uint16_t kCmdEnd = 9;
-inline constexpr uint16_t kCmdLeft = 10;
-inline constexpr uint16_t kCmdRight = 11;
-inline constexpr uint16_t kCmdWordLeft = 16;
-inline constexpr uint16_t kCmdWordRight = 17;
-inline constexpr uint16_t kCmdDel = 25;
-inline constexpr uint16_t kCmdIns = 30;
-inline constexpr uint16_t kCmdMousePress = 134;
-inline constexpr uint16_t kCmdMouseOther = 135;
+// Command numbers of the session's event loop and key tables, beside the
+// kit's own (platform/kit/commands.h).
 inline constexpr uint16_t kCmdReceived = 180;    // a character came from the port
 inline constexpr uint16_t kCmdAbort = 181;       // Esc, Alt-E
 inline constexpr uint16_t kCmdForumTerm = 182;   // Alt-T
@@ -63,27 +52,32 @@ inline constexpr uint32_t kSendTimeoutTicks = 36;    // about two seconds
 inline constexpr size_t kReceiveBufferKeep = 251;
 inline constexpr size_t kScrollbackLimit = 400;
 
-// Key table A, the keys of automatic mode, in packed form.
-const std::vector<uint8_t>& KeyTableA();
+// Key table A, the keys of automatic mode, in packed form (102 bytes).
+KeyTable KeyTableA();
+// The automatic-mode command processor, on key table A; every session
+// window starts with it.
+CommandProcessor& AutoModeProcessor();
+// Builds the automatic-mode processor afresh: key table A, options 20h, the
+// given key test (none: the kit's default test, idling the clock while no
+// key is waiting).
+void InitAutoModeProcessor(KeyTest keyTest = nullptr);
 
-class SessionWindow {
+class SessionWindow : public CommandWindow {
  public:
   using AbortHook = std::function<bool(SessionWindow&)>;    // true: abort
   using TimeoutHook = std::function<bool(SessionWindow&)>;  // true: abort
   using IdleHook = std::function<void(SessionWindow&)>;
   using SendHook = std::function<void(char, SessionWindow&)>;
 
-  // Where keys come from: the key test (it idles while no key is waiting)
-  // and the read of the next key's command, which stores the key.
-  struct KeyInput {
-    std::function<bool()> keyReady;
-    std::function<uint16_t(uint16_t& key)> readCommand;
-  };
+  // The engine level of the window: a command window on the automatic-mode
+  // processor. A window whose Status() is not 0 could not be made and must
+  // not be used (the caller reports it).
+  SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options, SessionFlags initialFlags,
+                ComPort& port);
+  ~SessionWindow() override;
 
-  SessionWindow(SessionFlags initialFlags, ComPort& port, KeyInput keys, SessionErrorProc errorProc);
-  virtual ~SessionWindow();
-  SessionWindow(const SessionWindow&) = delete;
-  SessionWindow& operator=(const SessionWindow&) = delete;
+  // The command window's process loop is the session's.
+  void Process() override { ProcessSession(); }
 
   // The virtual operations, in their order.
   virtual void ProcessSession();
@@ -105,9 +99,8 @@ class SessionWindow {
   void SetTimeoutHook(TimeoutHook hook) { timeoutHook_ = std::move(hook); }
   void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
   void SetSendHook(SendHook hook) { sendHook_ = std::move(hook); }
-  void SetErrorProc(SessionErrorProc proc) { errorProc_ = std::move(proc); }
-  const SessionErrorProc& ErrorProc() const { return errorProc_; }
-  void ReportError(uint16_t code, std::string_view text);
+  // The error procedure in the form the logs and the port reporter take.
+  SessionErrorProc ErrorReporter();
 
   // The exits through the abort point. HandleAbort returns false when the
   // point is disarmed or the hook declined; otherwise it does not return.
@@ -141,9 +134,6 @@ class SessionWindow {
   void SetFlags(SessionFlags flags) { flags_ = flags; }
   bool Flag(SessionFlags f) const { return (flags_ & f) != 0; }
   void SetFlag(SessionFlags f, bool on) { flags_ = on ? (flags_ | f) : (flags_ & ~f); }
-  uint16_t LastCommand() const { return lastCommand_; }
-  void SetLastCommand(uint16_t c) { lastCommand_ = c; }
-  uint16_t LastKey() const { return lastKey_; }
   bool Online() const { return online_; }
   void SetOnline(bool on) { online_ = on; }
   bool TerminalAfterForum() const { return terminalAfterForum_; }
@@ -167,12 +157,8 @@ class SessionWindow {
   // line that cannot be stored is lost without a message.
   void ScrollbackLine(std::string_view text);
   const EscapeFilter& Filter() const { return escapeFilter_; }
-  // The kit window the session draws received text in (the teletype
-  // display writes there and the scrollback review pages there); none
-  // draws nothing.
-  void SetTextWindow(Window* window);
-  Window* TextWindow() const { return textWindow_; }
-  // Another output for the display (tests record with one).
+  // The display writes into the window itself; another output can take
+  // its place (tests record with one); none draws nothing.
   void SetTeletype(TeletypeScreen* screen) { teletype_ = screen; }
   TeletypeScreen* Teletype() const { return teletype_; }
   // The review of the scrollback (the manual terminal's Review command).
@@ -234,14 +220,10 @@ class SessionWindow {
   static int& ModuleWrapWidth();
 
  protected:
-  // Draws the window; false with the kit's error code when that failed.
-  virtual bool DrawWindow(int& kitError);
   // The conference line editor's share of a key (conference mode).
   virtual void ConferenceKey(uint16_t command, uint16_t key);
   virtual void EnterConference();
   virtual void LeaveConference();
-  // Writes a text on the bottom row with the banner attributes.
-  virtual void WriteBottomRow(int column, std::string_view text);
 
  private:
   void ToggleTerminalFlag(bool& flag, std::string_view text);
@@ -274,17 +256,10 @@ class SessionWindow {
   bool mouseCursorOn_ = false;
   AbortPoint abortPoint_;
 
-  // Kit state the engine uses.
-  KeyInput keys_;
-  SessionErrorProc errorProc_;
-  uint16_t lastCommand_ = 0;
-  uint16_t lastKey_ = 0;
-
   // The receive path's state.
   EscapeFilter escapeFilter_;
-  TeletypeScreen* teletype_ = nullptr;
-  Window* textWindow_ = nullptr;
-  std::unique_ptr<WindowTeletype> windowTeletype_;
+  WindowTeletype windowTeletype_{*this};
+  TeletypeScreen* teletype_ = &windowTeletype_;
   PictureHook pictureHook_;
   bool secretEcho_ = false;
   uint64_t waitCount_ = 0;

@@ -7,6 +7,7 @@
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
+#include "shared/config/colour_sets.h"
 
 namespace kv {
 namespace {
@@ -18,16 +19,22 @@ constexpr uint16_t kEsc = 0x011B, kAltX = 0x2D00, kAltT = 0x1400, kAltS = 0x1F00
                    kCtrlRight = 0x7400;
 
 TEST(KeyTableA, PackedBytes) {
-  const std::vector<uint8_t>& t = KeyTableA();
+  KeyTable table = KeyTableA();
+  const std::vector<uint8_t>& t = table.Bytes();
   ASSERT_EQ(t.size(), 102u);
-  std::vector<uint8_t> used = {1, 0x1B, 181,           //
-                               2, 0, 0x2D, 4,   2, 0, 0x14, 182, 2, 0, 0x1F, 183, 2, 0, 0xEF, 6,
-                               2, 0, 0xE8, 134, 2, 0, 0x44, 210, 2, 0, 0x12, 181, 2, 0, 0x47, 8,
-                               2, 0, 0x4F, 9,   2, 0, 0x4B, 10,  2, 0, 0x4D, 11,  2, 0, 0x52, 30,
-                               2, 0, 0x53, 25,  2, 0, 0x73, 16,  2, 0, 0x74, 17,  0};
+  std::vector<uint8_t> used = {2, 0x1B, 181,           //
+                               3, 0, 0x2D, 4,   3, 0, 0x14, 182, 3, 0, 0x1F, 183, 3, 0, 0xEF, 6,
+                               3, 0, 0xE8, 134, 3, 0, 0x44, 210, 3, 0, 0x12, 181, 3, 0, 0x47, 8,
+                               3, 0, 0x4F, 9,   3, 0, 0x4B, 10,  3, 0, 0x4D, 11,  3, 0, 0x52, 30,
+                               3, 0, 0x53, 25,  3, 0, 0x73, 16,  3, 0, 0x74, 17,  0};
   ASSERT_EQ(used.size(), 64u);
+  EXPECT_EQ(table.Used(), 64u);
   EXPECT_EQ(std::vector<uint8_t>(t.begin(), t.begin() + 64), used);
   for (size_t i = 64; i < t.size(); ++i) EXPECT_EQ(t[i], 0) << i;
+  // The spare room takes bindings added at run time.
+  EXPECT_TRUE(table.Bind(0x3B00, 31));
+  EXPECT_EQ(table.Lookup(0x3B00), 31);
+  EXPECT_EQ(AutoModeProcessor().Options(), 0x20);
 }
 
 TEST(SessionEngine, KeysReachTheLoopAsTheirCommands) {
@@ -63,7 +70,7 @@ TEST(SessionEngine, ProcessSessionEndsOnlyOnTheCommandsThatEndIt) {
     for (uint16_t k : c.keys) rig.Key(k);
     ASSERT_TRUE(rig.Guarded([&] { rig.window().ProcessSession(); }));
     EXPECT_EQ(rig.window().LastCommand(), c.last);
-    EXPECT_EQ(rig.keys().Left(), 0u) << "every key was read before it ended";
+    EXPECT_EQ(rig.KeysLeft(), 0u) << "every key was read before it ended";
   }
 }
 
@@ -110,19 +117,42 @@ TEST(SessionEngine, TypedCharactersGoToTheService) {
   EXPECT_EQ(rig.HostReceived(), "a\r");
 }
 
-TEST(SessionEngine, AltTAndAltSToggleTheirFlags) {
+TEST(SessionEngine, AltTAndAltSToggleTheirFlagsAndTheBottomRowShowsThem) {
   SessionRig rig;
   SessionWindow& w = rig.window();
+  Screen& screen = rig.screen();
+  screen.WriteText(25, 1, std::string(80, '.'), 0x07);
+  auto cells = [&] {
+    std::string s;
+    for (int col = 48; col <= 57; ++col) s += static_cast<char>(screen.At(25, col).ch);
+    return s;
+  };
   rig.Key(kAltT);
   w.PollSession();
   EXPECT_TRUE(w.TerminalAfterForum());
+  EXPECT_EQ(cells(), "Forum Term");
+  uint8_t banner3 = LiveColourSet(2).Colour(30);
+  EXPECT_EQ(screen.At(25, 48).attr, banner3);
+  EXPECT_EQ(screen.At(25, 47).ch, '.');
+  EXPECT_EQ(screen.At(25, 58).ch, '.') << "the 03h characters take no column";
   rig.Key(kAltT);
   w.PollSession();
   EXPECT_FALSE(w.TerminalAfterForum());
+  EXPECT_EQ(cells(), std::string(10, ' '));
   rig.Key(kAltS);
   w.PollSession();
   EXPECT_TRUE(w.TerminalAtEnd());
   EXPECT_FALSE(w.TerminalAfterForum());
+  EXPECT_EQ(cells(), "FINAL Term");
+}
+
+TEST(SessionEngine, KeysFromAKeyScript) {
+  SessionRig rig;
+  ASSERT_TRUE(rig.UseKeyScript("ok<Wait 2><Alt-X>"));
+  ASSERT_TRUE(rig.Guarded([&] { rig.window().ProcessSession(); }));
+  EXPECT_EQ(rig.window().LastCommand(), kCmdQuit);
+  EXPECT_EQ(rig.HostReceived(), "ok");
+  EXPECT_GE(rig.Now(), 2000);
 }
 
 TEST(SessionEngine, InactivityAsksTheTimeoutHookEvery180QuietSeconds) {

@@ -287,7 +287,7 @@ TEST_F(ReceivePathTest, DisplayOffCountsButDrawsNothing) {
 
 TEST_F(ReceivePathTest, SessionLogGetsEverythingCaptureOnlyTheCleanText) {
   Bench b;
-  ASSERT_TRUE(TheSessionLog().Open(true, b.w().ErrorProc()));
+  ASSERT_TRUE(TheSessionLog().Open(true, b.w().ErrorReporter()));
   ASSERT_TRUE(OpenCapture("CAPTURE.CAP", true, true));
   std::string stream = "Hi\x1b[>0g there\x1bY!!\r\n\x1b" "I\x07" "bye\n";
   b.Arrive(stream);
@@ -299,7 +299,7 @@ TEST_F(ReceivePathTest, SessionLogGetsEverythingCaptureOnlyTheCleanText) {
 
 TEST_F(ReceivePathTest, PasswordEchoIsKeptOutOfEveryRecord) {
   Bench b;
-  ASSERT_TRUE(TheSessionLog().Open(true, b.w().ErrorProc()));
+  ASSERT_TRUE(TheSessionLog().Open(true, b.w().ErrorReporter()));
   ASSERT_TRUE(OpenCapture("CAPTURE.CAP", true, true));
   b.Arrive("Password: ");
   b.w().SendSecretLine("s3cret");

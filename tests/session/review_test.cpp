@@ -14,22 +14,16 @@
 namespace kv {
 namespace {
 
-// A session window of rows 2 to 24 holding lines "line 1".."line n".
+// The rig's session window (rows 2 to 24) with a scrollback of "line 1".."line n".
 struct Review {
-  explicit Review(int lines) : area({1, 2, 80, 24}, ColourPairs(), kDefaultWindowOptions) {
-    TheKeyboard().Reset();
+  explicit Review(int lines) {
     Config().SetScrollbackOn(true);
-    area.Draw();
-    rig.window().SetTextWindow(&area);
-    area.WriteText(5, 1, "what the session showed");
+    rig.window().Draw();
+    rig.window().WriteText(5, 1, "what the session showed");
     for (int i = 1; i <= lines; ++i) rig.window().ScrollbackLine("line " + std::to_string(i));
     before = TheScreen().DumpText();
   }
-  ~Review() {
-    area.Erase();
-    TheKeyboard().Reset();
-    Config().SetScrollbackOn(false);
-  }
+  ~Review() { Config().SetScrollbackOn(false); }
   // Stuffs the keys and runs the review. When it next waits for a key, the
   // rows are noted and Esc is given.
   void Run(std::initializer_list<KeyEvent> keys) {
@@ -48,7 +42,6 @@ struct Review {
   }
 
   test::SessionRig rig;
-  Window area;
   std::string before;
   bool waited = false;
   std::string bar, top, seventh, bottom;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/screen/key_script.h"
+
 namespace kv::test {
 
 namespace {
@@ -39,30 +41,11 @@ void WatchdogClock::Delay(uint32_t ms) {
 
 // ---- keys
 
-bool KeyScript::Ready() {
-  if (!keys_.empty() && TheClock().NowMs() - SessionRig::Start() >= keys_.front().first) return true;
-  TheClock().Idle();
-  return !keys_.empty() && TheClock().NowMs() - SessionRig::Start() >= keys_.front().first;
-}
-
-uint16_t KeyScript::Take() {
-  if (keys_.empty()) return 0;
-  uint16_t k = keys_.front().second;
+bool TimedKeys::Poll(KeyEvent& key) {
+  if (keys_.empty() || TheClock().NowMs() - SessionRig::Start() < keys_.front().first) return false;
+  key = KeyEvent{keys_.front().second, 0, 0};
   keys_.pop_front();
-  return k;
-}
-
-uint16_t CommandInPackedTable(const std::vector<uint8_t>& table, uint16_t key) {
-  uint8_t ch = static_cast<uint8_t>(key & 0xFF), scan = static_cast<uint8_t>(key >> 8);
-  size_t i = 0;
-  while (i < table.size() && table[i] != 0) {
-    size_t n = table[i];
-    if (i + n + 1 >= table.size()) break;
-    bool match = n == 1 ? (ch != 0 && table[i + 1] == ch) : (n == 2 && ch == 0 && table[i + 2] == scan);
-    if (match) return table[i + n + 1];
-    i += n + 2;
-  }
-  return ch != 0 ? 1 : 0;
+  return true;
 }
 
 // ---- rig
@@ -74,24 +57,41 @@ int64_t SessionRig::Start() {
 
 SessionRig::SessionRig(SessionFlags initialFlags, PortOptions options) {
   SetClock(&clock_);
+  SetScreen(&screen_);
+  auto keys = std::make_unique<TimedKeys>();
+  keys_ = keys.get();
+  TheKeyboard().Reset();
+  TheKeyboard().SetSource(std::move(keys));
+  InitAutoModeProcessor();
   line_ = MakeInProcessLine(0, options);
   line_.dce->SetService([this] { Service(); });
-  SessionWindow::KeyInput keys;
-  keys.keyReady = [this] { return keys_.Ready(); };
-  keys.readCommand = [this](uint16_t& key) {
-    key = keys_.Take();
-    return CommandInPackedTable(KeyTableA(), key);
-  };
-  window_ = std::make_unique<SessionWindow>(
-      initialFlags, *line_.dte, std::move(keys),
-      [this](uint16_t code, std::string_view text) { errors.emplace_back(code, std::string(text)); });
+  // The online window's place: below the status line, above the bottom row.
+  window_ = std::make_unique<SessionWindow>(Rect{1, 2, 80, 24}, ColourPairs(), kDefaultWindowOptions,
+                                            initialFlags, *line_.dte);
+  window_->SetErrorProc([this](uint16_t code, const std::string& text) { errors.emplace_back(code, text); });
 }
 
 SessionRig::~SessionRig() {
   window_.reset();
   line_.dte.reset();
   line_.dce.reset();
+  TheKeyboard().SetSource(nullptr);
+  TheKeyboard().Reset();
+  SetScreen(nullptr);
   SetClock(nullptr);
+}
+
+size_t SessionRig::KeysLeft() const {
+  size_t timed = keys_ ? keys_->Left() : 0;
+  return TheKeyboard().Queued() + timed;
+}
+
+bool SessionRig::UseKeyScript(const std::string& text) {
+  kv::KeyScript script = ParseKeyScript(text);
+  EXPECT_EQ(script.error, "") << text;
+  keys_ = nullptr;
+  TheKeyboard().SetSource(std::make_unique<ScriptKeySource>(std::move(script.steps)));
+  return script.error.empty();
 }
 
 void SessionRig::HostSendsAt(int64_t atMs, std::string bytes) {

@@ -1,7 +1,7 @@
 #pragma once
-// The session test rig: a SessionWindow wired to the test clock, an
-// in-process serial line whose far end the test plays, a key script and an
-// error-procedure recorder. A watchdog on the clock turns a wait that never
+// The session test rig: a SessionWindow wired to the test clock, a headless
+// 80x25 screen, an in-process serial line whose far end the test plays, keys
+// at chosen moments (or a key script) and an error-procedure recorder. A watchdog on the clock turns a wait that never
 // ends into a test failure instead of a hang.
 //
 //   SessionRig rig;
@@ -21,6 +21,8 @@
 
 #include "platform/comms/dce_end.h"
 #include "platform/dos/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
 #include "session/session_window.h"
 
 namespace kv::test {
@@ -50,22 +52,18 @@ class WatchdogClock : public TestClock {
   int64_t firstWallMs_ = 0;
 };
 
-// Keys that become ready at given moments of test time.
-class KeyScript {
+// The keyboard's source in the rig: keys that become ready at given moments
+// of test time (ms since the rig started), in the order given.
+class TimedKeys : public KeySource {
  public:
   void Add(int64_t atMs, uint16_t key) { keys_.emplace_back(atMs, key); }
-  // The key test: true when a key is due; otherwise the clock idles.
-  bool Ready();
-  uint16_t Take();
+  bool Poll(KeyEvent& key) override;
+  bool Ended() const override { return keys_.empty(); }
   size_t Left() const { return keys_.size(); }
 
  private:
   std::deque<std::pair<int64_t, uint16_t>> keys_;
 };
-
-// The command of a key in a packed key table (count, key bytes, command;
-// a zero count ends it); an ordinary character key gives 1, others 0.
-uint16_t CommandInPackedTable(const std::vector<uint8_t>& table, uint16_t key);
 
 class SessionRig {
  public:
@@ -79,14 +77,20 @@ class SessionRig {
   SessionWindow& window() { return *window_; }
   ComPort& port() { return *line_.dte; }
   DceEnd& host() { return *line_.dce; }
-  KeyScript& keys() { return keys_; }
+  Screen& screen() { return screen_; }
+  // Keys not yet read by the program (the keyboard's queue and the timed keys).
+  size_t KeysLeft() const;
 
   // Milliseconds of test time since the rig started.
   int64_t Now() { return clock_.NowMs() - Start(); }
 
   // Keys, at a moment of test time (ms since the start) or at once.
-  void KeyAt(int64_t atMs, uint16_t key) { keys_.Add(atMs, key); }
-  void Key(uint16_t key) { keys_.Add(0, key); }
+  void KeyAt(int64_t atMs, uint16_t key) { keys_->Add(atMs, key); }
+  void Key(uint16_t key) { keys_->Add(0, key); }
+  // Replaces the timed keys by a key script in the KV_KEYS syntax
+  // ("abc<Enter><Wait 5><Esc>"); false (and a test failure) when it does
+  // not parse.
+  bool UseKeyScript(const std::string& text);
   // Bytes the far end sends at a moment of test time or at once.
   void HostSendsAt(int64_t atMs, std::string bytes);
   void HostSends(std::string bytes) { HostSendsAt(0, std::move(bytes)); }
@@ -115,8 +119,9 @@ class SessionRig {
   void Service();
 
   WatchdogClock clock_{Start()};
+  Screen screen_{25, 80};
   InProcessLine line_;
-  KeyScript keys_;
+  TimedKeys* keys_ = nullptr;  // owned by the keyboard
   std::vector<std::pair<int64_t, std::function<void()>>> actions_;
   std::function<void(const std::string&)> responder_;
   std::string hostIn_;
