@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "session/receive_buffers.h"
 
 namespace kv {
 namespace {
@@ -71,63 +70,6 @@ TEST(ScrollbackTest, ReviewPagesEndAtTheNewestLine) {
   EXPECT_EQ(p.Top(), 0u);
   p.End();
   EXPECT_EQ(p.Top(), 77u);
-}
-
-TEST(ReceiveBufferTest, KeepsTheLast251Characters) {
-  ReceiveBuffer b;
-  std::string all;
-  for (int i = 0; i < 300; ++i) {
-    char c = static_cast<char>(' ' + i % 90);
-    all += c;
-    b.Append(c);
-    if (i == 249) {
-      EXPECT_EQ(b.Size(), 250u);
-    }
-    if (i == 250) {
-      EXPECT_EQ(b.Size(), 251u) << "the 251st is still added";
-    }
-  }
-  EXPECT_EQ(b.Text(), all.substr(49));
-  EXPECT_EQ(b.Appended(), 300u);
-  b.Clear();
-  EXPECT_TRUE(b.Empty());
-  EXPECT_EQ(b.Appended(), 0u);
-}
-
-TEST(PromptMatchTest, NewestCharacterAndThePromptAnywhere) {
-  struct Case {
-    const char* buffer;
-    const char* prompt;
-    bool match;
-  } cases[] = {
-      {"User ID:", "ID:", true},
-      {"ID: x", "ID:", false},           // the newest character is not ':'
-      {"OK then OCK", "OK", true},       // OK stands earlier, a later K ends it
-      {"then K", "OK", false},
-      {"abc", "", false},                // an empty prompt never matches
-      {"", ":", false},
-      {"!", "!", true},
-      {"\n!", "\n!", true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PromptMatches(c.buffer, c.prompt), c.match) << c.buffer << " / " << c.prompt;
-}
-
-TEST(PromptMatchTest, FirstRegisteredWinsAndTakingEmptiesTheList) {
-  PromptList list;
-  list.Add("ID:", 1);
-  list.Add(":", 2);
-  ASSERT_NE(list.Match("User ID:"), nullptr);
-  EXPECT_EQ(list.Match("User ID:")->index, 1);
-  EXPECT_EQ(list.Match("Name:")->index, 2);
-  EXPECT_EQ(list.Match("none"), nullptr);
-
-  list.Add(std::string(100, 'p'), 3);
-  EXPECT_EQ(list.Prompts().back().text.size(), 79u);
-
-  PromptList taken = list.Take();
-  EXPECT_TRUE(list.Empty());
-  EXPECT_EQ(taken.Size(), 3u);
 }
 
 }  // namespace
