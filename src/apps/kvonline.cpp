@@ -14,18 +14,14 @@
 #include "datafiles/host_database.h"
 #include "platform/dos/files.h"
 #include "session/command_line.h"
+#include "session/connection.h"
+#include "session/dispatcher.h"
 #include "session/online_unit.h"
-#include "session/seam.h"
 #include "session/startup.h"
 #include "shared/swap/swap.h"
 
 namespace kv {
 namespace {
-
-// The online main procedure, the session dispatcher's caller.
-void RunOnline(PassMode mode, const std::string& argument) {
-  NoteSeam("RunOnline(" + PassModeWord(mode, argument) + ")");  // the dispatcher comes next
-}
 
 int OnlineMain(const std::vector<std::string>& args) {
   // The screen and keyboard, the window kit; the port layer needs no start.
@@ -50,6 +46,7 @@ int OnlineMain(const std::vector<std::string>& args) {
 
   InitAddressBook();
   InitOnlineLists();
+  InitSessionDriver();
   SwapInit();
 
   // Other programs run with this one stepped aside, without its messages.

@@ -92,7 +92,7 @@ bool NetworkLoginB(SessionWindow& w) {
   for (int i = 0; i < 16; ++i) {
     uint8_t c = 0;
     if (w.Port().GetCharTimeout(c, 18)) {
-      LogSessionChar(static_cast<char>(c & 0x7F), w.ErrorProc());
+      LogSessionChar(static_cast<char>(c & 0x7F), w.ErrorReporter());
       break;
     }
   }
@@ -163,8 +163,7 @@ bool HostLogon(SessionWindow& w) {
       return false;
     }
   }
-  talk::BeginSecretEcho(w);
-  talk::SendLine(w, password);
+  talk::SendSecretLine(w, password);
   Wipe(password);
   talk::WaitForChar(w, kLf);
   w.SetFlag(kDisplayOff, false);

@@ -9,6 +9,7 @@
 #include "platform/comms/event_timer.h"
 #include "platform/comms/open_port.h"
 #include "platform/comms/status.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/screen/key_codes.h"
 #include "session/comm_errors.h"

@@ -240,8 +240,7 @@ void RunOnline(PassMode mode, const std::string& argument) {
   std::unique_ptr<ComPort> port = TakeDriverPort();
 
   int status = 0;
-  std::unique_ptr<SessionWindow> w = talk::MakeSessionWindow(
-      *port, [](uint16_t code, std::string_view text) { TheOnlineUi().ErrorLine(code, text); }, status);
+  std::unique_ptr<SessionWindow> w = talk::MakeSessionWindow(*port, status);
   if (!w) {
     ui.ShowMessage("Error " + std::to_string(status) + " initializing online processor");
     return;

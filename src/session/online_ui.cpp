@@ -9,7 +9,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
-#include "session/seam_note.h"
+#include "session/seam.h"
 #include "shared/config/colour_sets.h"
 #include "shared/config/config.h"
 

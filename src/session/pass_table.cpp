@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "session/seam_note.h"
+#include "session/seam.h"
 
 namespace kv {
 

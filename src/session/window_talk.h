@@ -4,6 +4,7 @@
 // of the terminal level and the raw port reads of the dialler.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 namespace kv {
 
+class ComPort;
 class SessionWindow;
 
 namespace talk {
@@ -24,9 +26,9 @@ bool WaitForChar(SessionWindow& w, char c);
 void SendRaw(SessionWindow& w, std::string_view text);
 void SendLine(SessionWindow& w, std::string_view text);
 void SendLineEcho(SessionWindow& w, std::string_view text);
-// From now until the next line end, what the service sends back (the echo
-// of a password) is kept out of every record and off the screen.
-void BeginSecretEcho(SessionWindow& w);
+// SendLine of a password: until the next line end, what the service sends
+// back (its echo) is kept out of every record and off the screen.
+void SendSecretLine(SessionWindow& w, std::string_view text);
 
 bool WaitBufferHas(SessionWindow& w, std::string_view text);
 std::string PassBufferText(SessionWindow& w);
@@ -48,6 +50,15 @@ void SetForumLabel(SessionWindow& w, std::string_view label);
 size_t ReadPortRaw(SessionWindow& w, std::string* into = nullptr, bool upperCase = false);
 // One character straight from the port, as above; false when none is ready.
 bool ReadPortChar(SessionWindow& w, char& c);
+
+// The session window of the run: from column 1, row 2 to the last column
+// and the row above the bottom one, colour set 1, the initial flags 2, on
+// the port, with the error line as its error procedure. nullptr with the
+// kit's status when it cannot be made.
+std::unique_ptr<SessionWindow> MakeSessionWindow(ComPort& port, int& status);
+void DrawSessionWindow(SessionWindow& w);
+void EraseSessionWindow(SessionWindow& w);
+void LeaveConference(SessionWindow& w);
 
 }  // namespace talk
 }  // namespace kv

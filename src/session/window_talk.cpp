@@ -1,0 +1,110 @@
+#include "session/window_talk.h"
+
+#include <cctype>
+
+#include "platform/comms/event_timer.h"
+#include "platform/screen/screen.h"
+#include "session/online_ui.h"
+#include "session/seam.h"
+#include "session/session_window.h"
+#include "shared/config/colour_sets.h"
+
+namespace kv {
+namespace talk {
+
+namespace {
+
+// The terminal level's fields the connection and the dispatcher use. They
+// stand here, for the one window of the run, until the terminal level of
+// the window carries them.
+struct TerminalFields {
+  bool mailWaitingSeen = false;
+  PassMode passMode = PassMode::Manual;
+  EventTimer stepTimer;
+  std::string forumLabel;
+};
+
+TerminalFields& Fields() {
+  static TerminalFields fields;
+  return fields;
+}
+
+constexpr uint32_t kSessionWindowOption = 0x200;
+constexpr SessionFlags kInitialFlags = 2;
+
+}  // namespace
+
+void AddPrompt(SessionWindow& w, std::string_view text, uint8_t index) { w.AddPrompt(text, index); }
+
+uint16_t WaitForPrompt(SessionWindow& w) {
+  uint16_t index = 0;
+  w.WaitForPrompt(index);
+  return index;
+}
+
+void WaitForText(SessionWindow& w, std::string_view text) { w.WaitForText(text); }
+bool WaitForChar(SessionWindow& w, char c) { return w.WaitForChar(c); }
+void SendRaw(SessionWindow& w, std::string_view text) { w.SendRaw(text); }
+void SendLine(SessionWindow& w, std::string_view text) { w.SendLine(text); }
+void SendLineEcho(SessionWindow& w, std::string_view text) { w.SendLineEcho(text); }
+void SendSecretLine(SessionWindow& w, std::string_view text) { w.SendSecretLine(text); }
+
+bool WaitBufferHas(SessionWindow& w, std::string_view text) {
+  return w.WaitBuffer().find(text) != std::string::npos;
+}
+std::string PassBufferText(SessionWindow& w) { return w.PassBuffer(); }
+void ClearPassBuffer(SessionWindow& w) { w.PassBuffer().clear(); }
+
+bool MailWaitingSeen(SessionWindow&) { return Fields().mailWaitingSeen; }
+void SetMailWaitingSeen(SessionWindow&, bool on) { Fields().mailWaitingSeen = on; }
+PassMode WindowPassMode(SessionWindow&) { return Fields().passMode; }
+void SetWindowPassMode(SessionWindow&, PassMode mode) { Fields().passMode = mode; }
+void StartStepTimer(SessionWindow&) { Fields().stepTimer.StartSeconds(86400); }
+int64_t StepTimerSeconds(SessionWindow&) { return Fields().stepTimer.ElapsedMs() / 1000; }
+void SetForumLabel(SessionWindow&, std::string_view label) { Fields().forumLabel = label; }
+
+size_t ReadPortRaw(SessionWindow& w, std::string* into, bool upperCase) {
+  size_t n = 0;
+  char c = 0;
+  while (ReadPortChar(w, c)) {
+    ++n;
+    if (into && into->size() < 255)
+      *into += upperCase ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+  }
+  return n;
+}
+
+bool ReadPortChar(SessionWindow& w, char& c) {
+  uint8_t b = 0;
+  if (!w.Port().CharReady() || !w.Port().GetChar(b)) return false;
+  c = static_cast<char>(b & 0x7F);
+  LogSessionChar(c, w.ErrorReporter());
+  return true;
+}
+
+std::unique_ptr<SessionWindow> MakeSessionWindow(ComPort& port, int& status) {
+  Fields() = TerminalFields();
+  // The automatic mode's key test is the idle routine: the status clock and
+  // the timers go on while no key is waiting.
+  InitAutoModeProcessor([] { return TheOnlineUi().KeyPressed(); });
+  Screen& s = TheScreen();
+  auto w = std::make_unique<SessionWindow>(Rect{1, 2, s.Cols(), s.Rows() - 1},
+                                           ColourPairs::FromBytes(LiveColourSet(1).Data()),
+                                           kDefaultWindowOptions | kSessionWindowOption, kInitialFlags, port);
+  status = w->Status();
+  if (status != 0) return nullptr;
+  w->SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
+  return w;
+}
+
+void DrawSessionWindow(SessionWindow& w) { w.Draw(); }
+void EraseSessionWindow(SessionWindow& w) { w.Erase(); }
+
+void LeaveConference(SessionWindow&) {
+  // Conference mode arrives with the manual terminal; nothing can have
+  // switched it on before.
+  NoteSeam("LeaveConference");
+}
+
+}  // namespace talk
+}  // namespace kv
