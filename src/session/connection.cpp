@@ -63,6 +63,7 @@ bool PollUntil(SessionWindow& w, int64_t ms, std::initializer_list<std::string_v
 }  // namespace
 
 const std::string& SystemName() { return SystemNameSlot(); }
+void ClearSystemName() { SystemNameSlot().clear(); }
 
 std::string NetworkHostName(int networkKind) {
   std::string value = GetEnv(networkKind == kNetworkSecond ? "KV_NETWORK_B_HOST" : "KV_NETWORK_A_HOST");

@@ -20,6 +20,7 @@ class SessionWindow;
 
 // The "Present system" text the service showed at log-on; empty when none.
 const std::string& SystemName();
+void ClearSystemName();
 // The characters per second that the modem's connect line gave (the line
 // speed / 10); 0 until a connect line names a speed. The file-transfer
 // layer starts from it.
@@ -31,7 +32,7 @@ ComPort* DriverPort();
 std::unique_ptr<ComPort> TakeDriverPort();
 // Installs a port from outside (tests put one end of an in-process line).
 void SetDriverPort(std::unique_ptr<ComPort> port);
-// Module start-up: no port.
+// Module start-up: no port, no system name, no line speed.
 void InitSessionDriver();
 
 // The service's host names on the two data networks. Settings of the

@@ -75,7 +75,11 @@ uint16_t PolledKey() {
 ComPort* DriverPort() { return PortSlot().get(); }
 std::unique_ptr<ComPort> TakeDriverPort() { return std::move(PortSlot()); }
 void SetDriverPort(std::unique_ptr<ComPort> port) { PortSlot() = std::move(port); }
-void InitSessionDriver() { PortSlot().reset(); }
+void InitSessionDriver() {
+  PortSlot().reset();
+  gConnectCps = 0;
+  ClearSystemName();
+}
 const std::string& ModemReply() { return Reply(); }
 int32_t ConnectCharsPerSecond() { return gConnectCps; }
 

@@ -93,6 +93,7 @@ OnlineRig::OnlineRig() {
   TheKeyboard().SetSource(std::move(keys));
   SetOnlineUi(&ui_);
   ResetPasses();
+  InitSessionDriver();
   SetDataDirectory(scratch_.Path());
   Config() = DefaultConfigRecord(scratch_.Path());
   CharsReceived = 0;
