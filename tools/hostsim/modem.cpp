@@ -129,6 +129,8 @@ void Modem::Input(uint8_t byte) {
       OnlineByte(byte);
       return;
     case State::Dialing:
+      // The line feed a terminal sends after the command's CR is no key press.
+      if ((byte & 0x7F) == settings_.s[4]) return;
       AbortDial("dial aborted by a character from the terminal");
       return;
     case State::Command:
