@@ -241,6 +241,29 @@ TEST(Modem, NoEscapeWithoutTheGuardTimes) {
   }
 }
 
+TEST(Modem, FlowControlFromTheTerminalHoldsTheDataBack) {
+  Harness h(World());
+  Online(h);
+  h.service().Rts(false);
+  h.Send("\r");
+  h.Run(2000);
+  EXPECT_EQ(h.Unread(), "");
+  h.service().Rts(true);
+  EXPECT_EQ(h.Unread(), "\r\nHost Name: ");
+  h.Drain();
+  h.Send("\x13" "C");  // XOFF, then a character whose echo must wait
+  h.Run(2000);
+  EXPECT_EQ(h.Unread(), "");
+  h.Send("\x11");
+  h.Run(10);
+  EXPECT_EQ(h.Unread(), "C");
+  // An XOFF left standing does not outlive the call.
+  h.Send("\x13");
+  h.Dtr(false);
+  h.Run(10);
+  EXPECT_EQ(h.Unread(), "C\r\nNO CARRIER\r\n");
+}
+
 TEST(Modem, RemoteHangUpDropsTheCarrierAndSaysNoCarrier) {
   Fixture fx = World();
   fx.faults.push_back(Fault{Fault::Drop, "connect", 1, 4000});

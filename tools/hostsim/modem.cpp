@@ -430,6 +430,7 @@ void Modem::Escape() {
   escapeCount_ = 0;
   state_ = State::OnlineCommand;
   world_.output.DropRemote();
+  world_.output.SetHold(Output::kXoffHold, false);
   world_.transcript.Event("escape to command mode (+++)");
   Result("OK", 0);
 }
@@ -437,6 +438,7 @@ void Modem::Escape() {
 void Modem::EndCall(const std::string& event, const char* result) {
   timers_.Cancel(escapeTimer_);
   remote_.reset();
+  world_.output.SetHold(Output::kXoffHold, false);  // an XOFF meant for the far side goes with it
   size_t dropped = world_.output.DropRemote();
   state_ = State::Command;
   carrier_ = false;
