@@ -235,6 +235,26 @@ TEST(Dialogue, CommandsAtThePrompt) {
   }
 }
 
+TEST(Dialogue, ACommandModeUserSeesOkUntilGoTop) {
+  Fixture fx = World();
+  fx.accounts[0].okPrompt = true;
+  fx.whatsNew.clear();
+  Harness h(fx);
+  Client c(h);
+  Connect(h, c, "5551234");
+  ASSERT_TRUE(c.LoginA());
+  ASSERT_TRUE(c.Logon("70000,100", "SECRET", "*OTHER/INT"));
+  EXPECT_EQ(c.FullAfterLogon(), 2);  // "OK"
+  // What the profile pass does on "OK".
+  h.Send("GO TOP\r");
+  ASSERT_TRUE(h.WaitFor("!"));
+  EXPECT_EQ(h.seen(), "\r\nGO TOP\r\nCompuServe TOP\r\n\r\n 1 Access Basic Services\r\n\r\n!");
+  h.Send("SET BRIEF YES\r");
+  ASSERT_TRUE(h.WaitFor("!\a"));
+  EXPECT_EQ(h.seen(), "\aSET BRIEF YES\r\n\r\n!\a");
+  EXPECT_NE(h.Text().find("* log-on 70000,100 (full, mail waiting, *OTHER/INT)"), std::string::npos);
+}
+
 TEST(Dialogue, CommandsAddedToTheRegistry) {
   CommandRegistry reg = CommandRegistry::Standard();
   reg.Register("WHO", [](Session& s, const std::string& args) {

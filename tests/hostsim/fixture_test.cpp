@@ -194,7 +194,8 @@ TEST_F(TranscriptTest, RunsAreCutAtLineEndsAnswersAndOtherRecords) {
   t.Out("\r\nOK\r\n\r\nline one\r\nline", false);
   t.Out(" two", true);
   clock.Advance(1000);
-  for (char c : std::string("pass\r")) t.In(static_cast<uint8_t>(c), true);
+  for (char c : std::string("pa\x80s\r")) t.In(static_cast<uint8_t>(c), true);
+  t.In('\n', true);
   t.In('+');
   t.LineState("DTR down");
   t.Out("late", false);
@@ -207,7 +208,7 @@ TEST_F(TranscriptTest, RunsAreCutAtLineEndsAnswersAndOtherRecords) {
             "0.250 > \"\\r\\nline one\\r\\n\"\n"
             "0.250 > \"line two\"\n"
             "1.250 < \"****\\r\"\n"
-            "1.250 < \"+\"\n"
+            "1.250 < \"\\n+\"\n"
             "1.250 = DTR down\n"
             "1.250 > \"late\"\n"
             "1.250 * hang-up by DTR\n"

@@ -46,7 +46,8 @@ void Transcript::In(uint8_t byte, bool secret) {
     in_.open = true;
     in_.ms = Now();
   }
-  in_.bytes += secret && byte != '\r' ? '*' : static_cast<char>(byte);
+  // A secret's characters are hidden; the control characters around it are not part of it.
+  in_.bytes += secret && byte >= 0x20 ? '*' : static_cast<char>(byte);
   if (byte == '\r') {
     CloseEarlierThan(in_.ms, in_);
     Close(in_, '<');
