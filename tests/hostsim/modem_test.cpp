@@ -181,6 +181,7 @@ TEST(Modem, DtrDroppedDuringACall) {
     EXPECT_EQ(h.carrier(), k.carrierAfter);
     EXPECT_EQ(h.Unread(), k.answer);
     EXPECT_NE(h.Text().find(k.event), std::string::npos) << h.Text();
+    if (std::string(k.setting) == "&D2") testing::ExpectGolden("dtr_hangup", h.Text());
   }
 }
 

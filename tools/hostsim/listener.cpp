@@ -259,15 +259,14 @@ void LineServer::Read() {
       if (clientFd_ < 0) return;
       continue;
     }
+    bool agreed = false;
     for (const telnet::Event& ev : codec_.Feed(buf, static_cast<size_t>(n))) {
       switch (ev.kind) {
         case telnet::Event::Kind::Data: service_.Input(ev.data); break;
         case telnet::Event::Kind::ComPort: ComPortEvent(ev); break;
         case telnet::Event::Kind::Option:
-          if (ev.option == telnet::kOptComPort && !comPort_ && codec_.Remote(telnet::kOptComPort)) {
-            comPort_ = true;
-            out_ += codec_.NotifyModemstate(ModemState(), true);
-          }
+          if (ev.option == telnet::kOptComPort && !comPort_ && codec_.Remote(telnet::kOptComPort))
+            comPort_ = agreed = true;
           break;
         case telnet::Event::Kind::Command:
           if (ev.verb == telnet::kBrk) service_.Break();
@@ -276,6 +275,8 @@ void LineServer::Read() {
       if (clientFd_ < 0) return;
     }
     out_ += codec_.TakeOutput();
+    // Once the terminal has taken the option, tell it where the lines stand.
+    if (agreed) out_ += codec_.NotifyModemstate(ModemState(), true);
     Flush();
     if (clientFd_ < 0) return;
   }
