@@ -160,14 +160,16 @@ void LineServer::SetCarrier(bool up) {
 }
 
 void LineServer::Flush() {
-  while (clientFd_ >= 0 && !out_.empty()) {
+  while (clientFd_ >= 0 && lost_.empty() && !out_.empty()) {
     ssize_t n = ::send(clientFd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       out_.erase(0, static_cast<size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       return;
     } else {
-      Close(std::string("connection lost: ") + std::strerror(errno));
+      // Not closed here: Send() runs while the service is delivering output.
+      lost_ = std::string("connection lost: ") + std::strerror(errno);
+      out_.clear();
       return;
     }
   }
@@ -190,6 +192,7 @@ void LineServer::Accept() {
   clientFd_ = fd;
   served_ = true;
   out_.clear();
+  lost_.clear();
   comPort_ = false;
   lineNote_.clear();
   service_.Note("connection from " + PeerName(ss));
@@ -243,7 +246,7 @@ void LineServer::ComPortEvent(const telnet::Event& ev) {
 
 void LineServer::Read() {
   uint8_t buf[4096];
-  for (;;) {
+  while (lost_.empty()) {
     ssize_t n = ::recv(clientFd_, buf, sizeof buf, MSG_DONTWAIT);
     if (n == 0) {
       Close("connection closed");
@@ -297,6 +300,7 @@ void LineServer::Step(int maxWaitMs) {
     if (fds[0].revents & POLLIN) Accept();
   }
   service_.Poll();
+  if (clientFd_ >= 0 && !lost_.empty()) Close(lost_);
 }
 
 bool LineServer::Finished() const {

@@ -72,6 +72,7 @@ class LineServer : private Line {
   telnet::Codec codec_{telnet::Codec::Role::Server};
   bool comPort_ = false;  // the terminal agreed to the COM-port option
   std::string out_;
+  std::string lost_;  // why the connection failed, until Step() closes it
   bool carrier_ = false;
   bool served_ = false;
   int64_t closedAtMs_ = 0;
