@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/clock.h"
 #include "tools/hostsim/service.h"
@@ -69,6 +70,38 @@ class Harness {
       Run(10);
     }
   }
+  // Waits for whichever of the texts arrives first; its index, or -1 after maxMs.
+  int WaitForOneOf(const std::vector<std::string>& texts, int64_t maxMs) {
+    int64_t end = clock_.NowMs() + maxMs;
+    for (;;) {
+      int best = -1;
+      size_t bestEnd = std::string::npos;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        size_t at = line_.received.find(texts[i], mark_);
+        if (at != std::string::npos && at + texts[i].size() < bestEnd) {
+          best = static_cast<int>(i);
+          bestEnd = at + texts[i].size();
+        }
+      }
+      if (best >= 0) {
+        seen_ = line_.received.substr(mark_, bestEnd - mark_);
+        mark_ = bestEnd;
+        return best;
+      }
+      if (clock_.NowMs() >= end) return -1;
+      Run(10);
+    }
+  }
+  // Waits for any character at all (as a get with time-out does).
+  bool WaitForAny(int64_t maxMs) {
+    int64_t end = clock_.NowMs() + maxMs;
+    while (line_.received.size() <= mark_) {
+      if (clock_.NowMs() >= end) return false;
+      Run(10);
+    }
+    mark_ = line_.received.size();
+    return true;
+  }
   // Reads and drops what has arrived so far.
   void Drain() { mark_ = line_.received.size(); }
   const std::string& seen() const { return seen_; }
@@ -89,5 +122,29 @@ class Harness {
   size_t mark_ = 0;
   std::string seen_;
 };
+
+}  // namespace kv::hostsim::testing
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kv::hostsim::testing {
+
+// Compares a transcript with tests/hostsim/golden/NAME.txt. With
+// KV_UPDATE_GOLDEN set the file is rewritten instead (review the diff).
+inline void ExpectGolden(const std::string& name, const std::string& actual) {
+  const char* src = std::getenv("KV_TEST_SRC");
+  std::string path = std::string(src ? src : ".") + "/tests/hostsim/golden/" + name + ".txt";
+  if (std::getenv("KV_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden file " << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(expected.str(), actual) << "differs from " << path;
+}
 
 }  // namespace kv::hostsim::testing

@@ -1,7 +1,7 @@
 #pragma once
 // The commands the service takes at its prompt, and the GO targets. Later
 // parts of the simulated service add theirs to a registry before a Service is
-// built from it:
+// built from it (handlers include "tools/hostsim/session.h"):
 //
 //   CommandRegistry reg = CommandRegistry::Standard();
 //   reg.Register("MAIL", [](Session& s, const std::string& args) { ...; s.Prompt(); });

@@ -42,7 +42,7 @@ Output::Output(Line& line, Transcript& transcript, const Fixture& fixture)
 void Output::Queue(Source source, std::string bytes, int64_t notBeforeMs, bool endOfAnswer, int tag) {
   if (bytes.empty() && !endOfAnswer) return;
   // After a quiet spell the next paced byte may go at once, not in arrears.
-  if (queue_.empty() && nextFreeUs_ < NowMs() * 1000) nextFreeUs_ = NowMs() * 1000;
+  if ((queue_.empty() || holds_) && nextFreeUs_ < NowMs() * 1000) nextFreeUs_ = NowMs() * 1000;
   queue_.push_back(Entry{source, std::move(bytes), 0, notBeforeMs, endOfAnswer, tag});
   // What is due now goes out now, so an echo is on the line (and in the
   // transcript) before anything the echoed character sets off.
@@ -104,14 +104,21 @@ uint8_t Output::Garble(uint8_t b) {
 
 void Output::Pump() {
   Deliver();
-  if (queue_.empty() && !drained_.empty()) {
+  if (queue_.empty() && !drained_.empty() && !holds_) {
     auto fns = std::move(drained_);
     drained_.clear();
     for (auto& fn : fns) fn();
   }
 }
 
+void Output::SetHold(Hold why, bool on) {
+  if (on) holds_ |= why;
+  else holds_ &= ~why;
+  if (!holds_) Deliver();
+}
+
 void Output::Deliver() {
+  if (holds_) return;
   const int64_t now = NowMs();
   const int64_t nowUs = now * 1000;
   while (!queue_.empty()) {
@@ -140,6 +147,7 @@ void Output::Deliver() {
 }
 
 int64_t Output::NextDue() const {
+  if (holds_) return INT64_MAX;
   if (queue_.empty()) return drained_.empty() ? INT64_MAX : NowMs();
   const Entry& e = queue_.front();
   if (e.source == Source::Modem || cps_ <= 0) return e.notBefore;

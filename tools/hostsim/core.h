@@ -55,6 +55,9 @@ class Output {
   // the transcript's run after them; a tag lets them be dropped unsent.
   void Queue(Source source, std::string bytes, int64_t notBeforeMs, bool endOfAnswer, int tag = 0);
   void SetRate(int cps) { cps_ = cps; }  // 0: no pacing
+  // Flow control from the terminal: RTS dropped or XOFF holds everything back.
+  enum Hold { kRtsHold = 1, kXoffHold = 2 };
+  void SetHold(Hold why, bool on);
   // Drops what is not yet sent: everything from the remote side, or one tag.
   size_t DropRemote();
   size_t DropTag(int tag);
@@ -83,6 +86,7 @@ class Output {
   std::deque<Entry> queue_;
   std::vector<std::function<void()>> drained_;
   int cps_ = 0;
+  int holds_ = 0;
   int64_t nextFreeUs_ = 0;
   uint32_t rng_;
 };

@@ -129,6 +129,8 @@ void Modem::Input(uint8_t byte) {
       OnlineByte(byte);
       return;
     case State::Dialing:
+      // The line feed a terminal sends after the command's CR is no key press.
+      if ((byte & 0x7F) == settings_.s[4]) return;
       AbortDial("dial aborted by a character from the terminal");
       return;
     case State::Command:
@@ -428,6 +430,7 @@ void Modem::Escape() {
   escapeCount_ = 0;
   state_ = State::OnlineCommand;
   world_.output.DropRemote();
+  world_.output.SetHold(Output::kXoffHold, false);
   world_.transcript.Event("escape to command mode (+++)");
   Result("OK", 0);
 }
@@ -435,6 +438,7 @@ void Modem::Escape() {
 void Modem::EndCall(const std::string& event, const char* result) {
   timers_.Cancel(escapeTimer_);
   remote_.reset();
+  world_.output.SetHold(Output::kXoffHold, false);  // an XOFF meant for the far side goes with it
   size_t dropped = world_.output.DropRemote();
   state_ = State::Command;
   carrier_ = false;

@@ -72,6 +72,11 @@ void NetworkFront::Unexpected(const std::string& what, uint8_t c) {
 
 void NetworkFront::Input(uint8_t byte) {
   const uint8_t c = byte & 0x7F;
+  // The networks take XON and XOFF from the terminal as flow control.
+  if (c == 0x13 || c == 0x11) {
+    world_.output.SetHold(Output::kXoffHold, c == 0x13);
+    return;
+  }
   switch (state_) {
     case State::Service:
       session_->Input(c);

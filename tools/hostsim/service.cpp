@@ -47,6 +47,7 @@ class DirectLine : public Front, private Call {
   }
   void End(const std::string& why) {
     remote_.reset();
+    world_.output.SetHold(Output::kXoffHold, false);
     size_t dropped = world_.output.DropRemote();
     ++session_;
     world_.transcript.Event(why + (dropped ? " (" + std::to_string(dropped) + " bytes unsent)" : ""));
@@ -135,6 +136,9 @@ void Service::Rts(bool up) {
   if (up == rts_) return;
   rts_ = up;
   transcript_.LineState(up ? "RTS up" : "RTS down");
+  // The modem keeps its data back while the terminal's RTS says stop.
+  output_.SetHold(Output::kRtsHold, !up);
+  Poll();
 }
 
 void Service::Break() {

@@ -33,10 +33,12 @@ void Transcript::Close(Pending& p, char kind) {
 }
 
 // Keeps the file in time order: a run that began before the one being closed
-// is written first, even though it is not finished.
+// is written first, even though it is not finished. Of two that began in the
+// same millisecond, the terminal's comes first.
 void Transcript::CloseEarlierThan(int64_t ms, Pending& self) {
   Pending& other = &self == &in_ ? out_ : in_;
-  if (other.open && other.ms < ms) Close(other, &other == &in_ ? '<' : '>');
+  const bool otherIsIn = &other == &in_;
+  if (other.open && (other.ms < ms || (otherIsIn && other.ms == ms))) Close(other, otherIsIn ? '<' : '>');
 }
 
 void Transcript::In(uint8_t byte, bool secret) {
@@ -44,7 +46,8 @@ void Transcript::In(uint8_t byte, bool secret) {
     in_.open = true;
     in_.ms = Now();
   }
-  in_.bytes += secret && byte != '\r' ? '*' : static_cast<char>(byte);
+  // A secret's characters are hidden; the control characters around it are not part of it.
+  in_.bytes += secret && byte >= 0x20 ? '*' : static_cast<char>(byte);
   if (byte == '\r') {
     CloseEarlierThan(in_.ms, in_);
     Close(in_, '<');

@@ -36,7 +36,8 @@ class Transcript {
   // Streams every finished record to a file as well (not owned; flushed per record).
   void StreamTo(std::FILE* file, bool withTimes);
 
-  // A byte from the terminal. A secret byte (a password) is written as '*'.
+  // A byte from the terminal. A secret one (of a password) is written as '*'
+  // unless it is a control character.
   void In(uint8_t byte, bool secret = false);
   // Bytes to the terminal; endOfAnswer closes the run after them.
   void Out(const std::string& bytes, bool endOfAnswer);
