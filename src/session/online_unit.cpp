@@ -5,7 +5,14 @@
 #include <new>
 
 #include "platform/dos/files.h"
+#include "platform/kit/window.h"
+#include "platform/screen/attributes.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/open_screen.h"
+#include "platform/screen/screen.h"
 #include "session/capture.h"
+#include "session/session_window.h"
 #include "session/seam.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
@@ -16,16 +23,26 @@ namespace {
 
 int gChipSetting = 0;
 
-// The exit procedure of the start-up: the screen as it was, and the
-// directory current at start.
+std::unique_ptr<Screen>& ProgramScreen() {
+  static std::unique_ptr<Screen> screen;
+  return screen;
+}
+
+// The exit procedure of the start-up: every window still shown taken off,
+// top first, and the directory current at start made current again.
 void RestoreVideoMode() {
+  TheWindowStack().EraseAll();
   if (!StartDir().empty()) ChangeDirectory(StartDir());
 }
 
 }  // namespace
 
 void StartOnlineScreen() {
-  NoteSeam("the screen and the window kit");  // the screen layer brings them
+  ProgramScreen() = OpenScreen(25);
+  if (!ProgramScreen()) {
+    std::fprintf(stderr, "kvonline: %s\n", OpenScreenError().c_str());
+    std::exit(0);
+  }
 }
 
 std::string ProcessorStartup(const std::vector<std::string>& args) {
@@ -34,23 +51,22 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   if (!fatal.empty()) return fatal;
   // Standard VGA stands in when detection is asked for: Linux offers no
   // SuperVGA registers to probe.
+  if (Config().ExtendedLines()) TheScreen().SetRows(50);
   uint8_t adapter = Config().VideoAdapter();
   gChipSetting = adapter <= 10 ? adapter : 0;
+  if (Config().MonoDisplay()) SetMonochrome(true);
+  NoteSeam("the banner colours and the status clock");  // the screen services bring them
   Config().SetScrollbackOn(false);
   return {};
 }
 
 void ShowFatal(std::string_view text) {
-  // Until the message box arrives, the text goes where the screen log and
-  // the message box would put it.
-  std::string log = GetEnv("KV_SCREEN_LOG");
-  if (!log.empty()) {
-    if (std::FILE* f = std::fopen(log.c_str(), "a")) {
-      std::fprintf(f, "%.*s\n", static_cast<int>(text.size()), text.data());
-      std::fclose(f);
-    }
-  }
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  // Until the screen services' message box arrives: the text on row 10 and
+  // in the screen log, then a wait for any key.
+  Screen& screen = TheScreen();
+  screen.WriteText(10, 1, std::string(text) + " Press a key", 0x4F);
+  ScreenLog(text);
+  if (!TheKeyboard().Exhausted()) TheKeyboard().ReadEvent();
 }
 
 void InitSessionUnit() {
@@ -62,7 +78,7 @@ void InitSessionUnit() {
     RunExitProcs();
     std::exit(0);
   }
-  NoteSeam("the automatic-mode command processor");  // the window kit brings it
+  InitAutoModeProcessor();
 }
 
 int GraphicsChipSetting() { return gChipSetting; }

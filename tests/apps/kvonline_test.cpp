@@ -19,21 +19,29 @@ namespace {
 struct RunResult {
   int exitCode = -1;
   std::string screenLog;
+  std::string screenDump;
 };
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Runs kvonline in `dir` with the arguments, headless, KVCPATH at `home`.
 RunResult RunKvonline(const std::string& dir, const std::string& home, const std::vector<std::string>& args,
                 const testutil::TempDir& outside) {
   std::string log = outside / "screen.log";
+  std::string dump = outside / "screen.txt";
   std::filesystem::remove(log);
+  std::filesystem::remove(dump);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("KV_SCREEN", "headless", 1);
     setenv("KV_SCREEN_LOG", log.c_str(), 1);
     setenv("KVCPATH", home.c_str(), 1);
+    setenv("KV_SCREEN_DUMP", dump.c_str(), 1);
     unsetenv("KV_KEYS");
-    unsetenv("KV_SCREEN_DUMP");
     std::vector<char*> argv;
     std::string prog = KVONLINE_PATH;
     argv.push_back(prog.data());
@@ -46,8 +54,8 @@ RunResult RunKvonline(const std::string& dir, const std::string& home, const std
   RunResult run;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  std::ifstream in(log, std::ios::binary);
-  run.screenLog.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  run.screenLog = ReadAll(log);
+  run.screenDump = ReadAll(dump);
   return run;
 }
 
@@ -62,6 +70,8 @@ TEST(Kvonline, WithoutAConfigurationFileItStopsWithTheFatalMessage) {
   RunResult run = RunKvonline(work.path(), home.path(), {"/P1"}, outside);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.screenLog.find("FATAL: Missing or corrupt configuration file\n"), std::string::npos) << run.screenLog;
+  EXPECT_NE(run.screenDump.find("FATAL: Missing or corrupt configuration file"), std::string::npos)
+      << run.screenDump;
   EXPECT_TRUE(Listing(work.path()).empty()) << "no file is created";
   EXPECT_TRUE(Listing(home.path()).empty());
 }
