@@ -17,7 +17,7 @@
 #include "platform/kit/command_window.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/key_table.h"
-#include "platform/kit/menu_model.h"
+#include "platform/kit/menu.h"
 #include "session/abort_point.h"
 #include "session/capture.h"
 #include "session/command_line.h"
@@ -226,8 +226,10 @@ class SessionWindow : public CommandWindow {
   // The label of the forum entered, shown on the status line (79 at most).
   const std::string& ForumLabel() const { return forumLabel_; }
   void SetForumLabel(std::string_view label) { forumLabel_ = std::string(label.substr(0, 79)); }
-  // The manual terminal's menu bar; on the screen only while that runs.
-  MenuModel& MenuBar() { return menuBar_; }
+  // The manual terminal's menu bar (owned; none until the terminal level
+  // built it); on the screen only while the manual terminal runs.
+  Menu* MenuBar() { return menuBar_.get(); }
+  void SetMenuBar(std::unique_ptr<Menu> menu) { menuBar_ = std::move(menu); }
 
   // Conference mode's fields.
   struct CursorPos {
@@ -297,7 +299,7 @@ class SessionWindow : public CommandWindow {
   // The script object joins here with the script interpreter.
   bool scriptStop_ = false;
   std::string forumLabel_;
-  MenuModel menuBar_{true};
+  std::unique_ptr<Menu> menuBar_;
 
   int sendDepth_ = 0;
   int64_t droppedInSend_ = 0;

@@ -40,16 +40,12 @@ const MenuEntry kConferenceItems[] = {
 };
 
 template <size_t N>
-void AddItems(MenuModel& menu, int pane, const MenuEntry (&items)[N]) {
-  for (const MenuEntry& e : items) {
-    MenuItem item;
-    item.text = e.text;
-    item.position = e.position;
-    item.hotPosition = e.hot;
-    item.key = e.key;
-    menu.AddItem(pane, item);
-  }
+void AddItems(Menu& menu, const MenuEntry (&items)[N]) {
+  for (const MenuEntry& e : items) menu.AddItem(0, e.text, e.position, e.hot, e.key);
 }
+
+// The menus' window options.
+constexpr uint32_t kBarOptions = 0x100A, kSubmenuOptions = 0x100B;
 
 ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
 
@@ -75,47 +71,38 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
                                                 options | kSessionWindowOption, initialFlags, port);
   status = window->Status();
   if (status != 0) return nullptr;
-  status = BuildTerminalMenu(window->MenuBar(), TheScreen().Cols());
+  std::unique_ptr<Menu> bar;
+  status = BuildTerminalMenu(bar);
   if (status != 0) return nullptr;
+  window->SetMenuBar(std::move(bar));
   window->Scrollback().SetFreeMemoryProbe(FreeMemoryBytes);
   // The program's mouse cursor on the menus' processor and the script
   // object come with the screen services and the script interpreter.
   return window;
 }
 
-int BuildTerminalMenu(MenuModel& menu, int screenWidth) {
-  menu = MenuModel(true);
-  MenuPane& bar = menu.Pane(0);
-  bar.left = 1;
-  bar.top = 1;
-  bar.right = screenWidth - 8;
-  bar.bottom = 1;
-  AddItems(menu, 0, kBarItems);
+int BuildTerminalMenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(true, Rect{1, 1, TheScreen().Cols() - 8, 1}, LiveColours(2), kBarOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kBarItems);
+  menu->SetItemTextHook(CaptureLabelHook);
   return 0;
 }
 
-int BuildOnlineSubmenu(MenuModel& menu) {
-  menu = MenuModel(false);
-  MenuPane& pane = menu.Pane(0);
-  pane.left = 56;
-  pane.top = 3;
-  pane.right = 68;
-  pane.bottom = 9;
-  AddItems(menu, 0, kOnlineItems);
-  menu.AddSeparator(0, 3, SeparatorKind::kDouble);
-  menu.AddSeparator(0, 6, SeparatorKind::kDouble);
+int BuildOnlineSubmenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(false, Rect{56, 3, 68, 9}, LiveColours(2), kSubmenuOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kOnlineItems);
+  menu->AddSeparator(0, 3, SeparatorKind::kDouble);
+  menu->AddSeparator(0, 6, SeparatorKind::kDouble);
   return 0;
 }
 
-int BuildConferenceSubmenu(MenuModel& menu) {
-  menu = MenuModel(false);
-  MenuPane& pane = menu.Pane(0);
-  pane.left = 56;
-  pane.top = 3;
-  pane.right = 70;
-  pane.bottom = 5;
-  AddItems(menu, 0, kConferenceItems);
-  menu.AddSeparator(0, 2, SeparatorKind::kDouble);
+int BuildConferenceSubmenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(false, Rect{56, 3, 70, 5}, LiveColours(2), kSubmenuOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kConferenceItems);
+  menu->AddSeparator(0, 2, SeparatorKind::kDouble);
   return 0;
 }
 
@@ -136,29 +123,12 @@ uint16_t TerminalMenuCommand(int itemKey) {
   }
 }
 
-std::string CaptureLabelHook(std::string_view itemText, int itemKey) {
-  std::string text(itemText);
-  if (itemKey != kItemCapture) return text;
+void CaptureLabelHook(int itemKey, std::string& text) {
+  if (itemKey != kItemCapture) return;
   size_t at = text.find('[');
-  if (at == std::string::npos) return text;
+  if (at == std::string::npos) return;
   std::string_view label = CaptureOpen() ? "[ON] " : "[Off]";
   text.replace(at, std::min<size_t>(5, text.size() - at), label);
-  return text;
-}
-
-void DrawTerminalMenuBar(const MenuModel& menu) {
-  const MenuPane& bar = menu.Pane(0);
-  ColourPairs colours = LiveColours(2);
-  Screen& screen = TheScreen();
-  screen.Fill({bar.left, bar.top, bar.right, bar.top}, ' ', colours.Attr(kMenuItemPair));
-  for (const MenuItem& item : bar.items) {
-    std::string text = CaptureLabelHook(item.text, item.key);
-    int col = bar.left + item.position - 1;
-    screen.WriteText(bar.top, col, text, colours.Attr(item.enabled ? kMenuItemPair : kDisabledItemPair));
-    if (item.enabled && item.hotPosition >= 1 && static_cast<size_t>(item.hotPosition) <= text.size())
-      screen.WriteText(bar.top, col + item.hotPosition - 1, text.substr(static_cast<size_t>(item.hotPosition - 1), 1),
-                       colours.Attr(kMenuHotKeyPair));
-  }
 }
 
 std::string StatusLineText(std::string_view text, std::string_view forumLabel, int screenWidth, bool finalTerm,

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/menu_model.h"
+#include "platform/kit/menu.h"
 #include "session/session_window.h"
 
 namespace kv {
@@ -24,12 +24,13 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
                                                  uint32_t options, SessionFlags initialFlags, ComPort& port,
                                                  int& status);
 
-// The menu bar on screen row 1 from column 1 to (screen width - 8), and the
-// two submenus behind its "Other" item (the conference one while conference
+// The menu bar on screen row 1 from column 1 to (screen width - 8) in the
+// live colour set 2, with the capture item's label hook, and the two
+// submenus behind its "Other" item (the conference one while conference
 // mode is on). 0 when built, else the kit's code.
-int BuildTerminalMenu(MenuModel& menu, int screenWidth);
-int BuildOnlineSubmenu(MenuModel& menu);
-int BuildConferenceSubmenu(MenuModel& menu);
+int BuildTerminalMenu(std::unique_ptr<Menu>& menu);
+int BuildOnlineSubmenu(std::unique_ptr<Menu>& menu);
+int BuildConferenceSubmenu(std::unique_ptr<Menu>& menu);
 
 // Item keys of the menus, and the command each one stands for in the manual
 // terminal (0 for "Other", which opens its submenu).
@@ -38,13 +39,10 @@ inline constexpr int kItemCapture = 0, kItemExternals = 1, kItemExit = 2, kItemS
                      kItemGo = 10, kItemConference = 11;
 uint16_t TerminalMenuCommand(int itemKey);
 
-// The capture item's text as the menu shows it: "[ON] " while a capture
-// file is open, "[Off]" otherwise, in place of the five characters from its
-// first "[". Other items are unchanged.
-std::string CaptureLabelHook(std::string_view itemText, int itemKey);
-
-// Draws the menu bar on row 1 in the live colour set 2.
-void DrawTerminalMenuBar(const MenuModel& menu);
+// The menu bar's item-text hook: for the capture item, the five characters
+// from the first "[" become "[ON] " while a capture file is open and
+// "[Off]" otherwise.
+void CaptureLabelHook(int itemKey, std::string& text);
 
 // The status line as written: the forum label right-aligned in 8 columns
 // (when there is one), the text cut or padded to (screen width - 9)

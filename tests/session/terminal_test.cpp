@@ -87,46 +87,64 @@ TEST(StatusLineTest, ShowStatusWritesTheBottomRowWithItsSwitches) {
 }
 
 TEST(TerminalMenuTest, BarItemsAndSubmenus) {
-  MenuModel bar(true);
-  ASSERT_EQ(BuildTerminalMenu(bar, 80), 0);
-  const MenuPane& p = bar.Pane(0);
+  test::SessionRig rig;
+  std::unique_ptr<Menu> bar;
+  ASSERT_EQ(BuildTerminalMenu(bar), 0);
+  const MenuPane& p = bar->Model().Pane(0);
   EXPECT_EQ(p.right, 72);
   ASSERT_EQ(p.items.size(), 7u);
   std::string hot;
   for (const MenuItem& i : p.items) hot += i.HotLetter();
   EXPECT_EQ(hot, "CESRAOX");
-  EXPECT_EQ(p.items[6].key, kItemExit);
-  EXPECT_EQ(TerminalMenuCommand(p.items[6].key), 181);
-  EXPECT_EQ(TerminalMenuCommand(p.items[0].key), 211);
+  EXPECT_EQ(TerminalMenuCommand(p.items[6].key), 181) << "eXit";
+  EXPECT_EQ(TerminalMenuCommand(p.items[0].key), 211) << "Capture";
   EXPECT_EQ(TerminalMenuCommand(p.items[3].key), 213) << "Review";
+  EXPECT_EQ(TerminalMenuCommand(p.items[5].key), 0) << "Other opens a submenu";
+  ASSERT_TRUE(bar->Draw());
+  EXPECT_EQ(rig.screen().RowText(1), " Capture [Off]  Externals  Scripts  Review  Addresses  Other     eXit");
+  bar->Erase();
 
-  MenuModel online(false), conference(false);
+  std::unique_ptr<Menu> online, conference;
   ASSERT_EQ(BuildOnlineSubmenu(online), 0);
   ASSERT_EQ(BuildConferenceSubmenu(conference), 0);
   hot.clear();
-  for (const MenuItem& i : online.Pane(0).items) hot += i.HotLetter();
+  for (const MenuItem& i : online->Model().Pane(0).items) hot += i.HotLetter();
   EXPECT_EQ(hot, "LOEGF");
-  EXPECT_EQ(online.Pane(0).separators.size(), 2u);
-  EXPECT_EQ(online.Pane(0).bottom - online.Pane(0).top + 1, 7) << "five items and two separators";
-  EXPECT_EQ(TerminalMenuCommand(conference.Pane(0).items[0].key), 217) << "Wrap Width";
-  EXPECT_EQ(TerminalMenuCommand(conference.Pane(0).items[1].key), 184) << "Standard Mode";
+  ASSERT_TRUE(online->Draw());
+  // Rows 3 to 9 inside a frame; separators at its rows 3 and 6.
+  auto row = [&](int r) { return rig.screen().RowText(r); };
+  EXPECT_NE(row(3).find("Log On"), std::string::npos);
+  EXPECT_NE(row(4).find("Log Off"), std::string::npos);
+  EXPECT_NE(row(6).find("Enter Forum"), std::string::npos);
+  EXPECT_NE(row(7).find("GO ..."), std::string::npos);
+  EXPECT_NE(row(9).find("ConF. Mode"), std::string::npos);
+  EXPECT_EQ(rig.screen().At(5, 55).ch, 0xC6) << "a double separator";
+  EXPECT_EQ(rig.screen().At(8, 60).ch, 0xCD);
+  online->Erase();
+  EXPECT_EQ(TerminalMenuCommand(conference->Model().Pane(0).items[0].key), 217) << "Wrap Width";
+  EXPECT_EQ(TerminalMenuCommand(conference->Model().Pane(0).items[1].key), 184) << "Standard Mode";
 }
 
 TEST(TerminalMenuTest, CaptureItemShowsWhetherACaptureIsOpen) {
   test::ScratchDir dir;
   test::SessionRig rig;
-  ASSERT_EQ(BuildTerminalMenu(rig.window().MenuBar(), 80), 0);
-  EXPECT_EQ(CaptureLabelHook("Capture [Off]", kItemCapture), "Capture [Off]");
-  EXPECT_EQ(CaptureLabelHook("Other", kItemOther), "Other");
-  DrawTerminalMenuBar(rig.window().MenuBar());
-  EXPECT_EQ(rig.screen().RowText(1), " Capture [Off]  Externals  Scripts  Review  Addresses  Other     eXit");
+  auto label = [](int key) {
+    std::string text = "Capture [Off]";
+    CaptureLabelHook(key, text);
+    return text;
+  };
+  std::unique_ptr<Menu> bar;
+  ASSERT_EQ(BuildTerminalMenu(bar), 0);
+  EXPECT_EQ(label(kItemCapture), "Capture [Off]");
 
   ASSERT_TRUE(OpenCapture("CAPTURE.CAP", true, true));
-  EXPECT_EQ(CaptureLabelHook("Capture [Off]", kItemCapture), "Capture [ON] ");
-  EXPECT_EQ(CaptureLabelHook("Capture [Off]", kItemExternals), "Capture [Off]") << "only item 0";
-  DrawTerminalMenuBar(rig.window().MenuBar());
+  EXPECT_EQ(label(kItemCapture), "Capture [ON] ");
+  EXPECT_EQ(label(kItemExternals), "Capture [Off]") << "only item 0";
+  ASSERT_TRUE(bar->Draw());
   EXPECT_EQ(rig.screen().RowText(1).substr(0, 14), " Capture [ON] ") << "each time the bar is drawn";
   OpenCapture("", false, false);
+  bar->Draw();
+  EXPECT_EQ(rig.screen().RowText(1).substr(0, 14), " Capture [Off]");
 }
 
 TEST(TerminalMenuTest, InitSessionWindowBuildsTheWholeWindow) {
@@ -138,7 +156,8 @@ TEST(TerminalMenuTest, InitSessionWindowBuildsTheWholeWindow) {
   EXPECT_EQ(w->Options(), kDefaultWindowOptions | kSessionWindowOption);
   EXPECT_EQ(w->Interior().Height(), 23);
   EXPECT_EQ(w->Flags(), 2u);
-  EXPECT_EQ(w->MenuBar().Pane(0).items.size(), 7u);
+  ASSERT_NE(w->MenuBar(), nullptr);
+  EXPECT_EQ(w->MenuBar()->Model().Pane(0).items.size(), 7u);
   EXPECT_TRUE(w->ForumLabel().empty());
 
   auto bad = InitSessionWindow(1, 30, 80, 40, 1, kDefaultWindowOptions, 2, rig.port(), status);
