@@ -31,6 +31,7 @@ bool OnReturnItem(const KeyEvent& key) {
 void SessionWindow::ShowScrollback() {
   if (!Config().ScrollbackOn() || port_.CharReady()) return;
   if (scrollback_.Empty()) {
+    // On the error line: the window's error procedure is the error line.
     ReportError(0, "Nothing to display");
     return;
   }

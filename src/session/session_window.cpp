@@ -30,8 +30,6 @@ bool IdlingKeyTest() {
   return DefaultKeyTest();
 }
 
-}  // namespace
-
 // The switching attributes of the bottom row: pairs 0, 7, 7 blinking and 30
 // of the live colour set 2.
 SwitchAttrs BannerSwitchAttrs() {
@@ -41,6 +39,8 @@ SwitchAttrs BannerSwitchAttrs() {
   uint8_t a3 = ColorMono(set.Colour(30), set.Mono(30));
   return {a0, a1, static_cast<uint8_t>(a1 | kBlinkBit), a3};
 }
+
+}  // namespace
 
 KeyTable KeyTableA() {
   return KeyTable(

@@ -64,10 +64,6 @@ CommandProcessor& AutoModeProcessor();
 // key is waiting).
 void InitAutoModeProcessor(KeyTest keyTest = nullptr);
 
-// The switching attributes of the bottom row and the status lines: pairs 0,
-// 7, 7 blinking and 30 of the live colour set 2.
-SwitchAttrs BannerSwitchAttrs();
-
 class SessionWindow : public CommandWindow {
  public:
   using AbortHook = std::function<bool(SessionWindow&)>;    // true: abort

@@ -1,16 +1,15 @@
 #include "session/terminal_level.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <limits>
+#include <cstdint>
 
 #include "platform/kit/colours.h"
+#include "platform/screen/attributes.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
 #include "shared/config/colour_sets.h"
+#include "shared/ui/freemem.h"
 
 namespace kv {
 
@@ -62,6 +61,20 @@ void Overwrite(std::string& line, size_t firstColumn, std::string_view with) {
   }
 }
 
+// The switching write's attributes on the status line: pairs 0, 7, 7
+// blinking and 30 of the live set 2, as for the banner.
+SwitchAttrs StatusAttributes() {
+  const ColourSet& set = LiveColourSet(2);
+  uint8_t a1 = ColorMono(set.Colour(7), set.Mono(7));
+  return {ColorMono(set.Colour(0), set.Mono(0)), a1, static_cast<uint8_t>(a1 | kBlinkBit),
+          ColorMono(set.Colour(30), set.Mono(30))};
+}
+
+int64_t FreeBytes() {
+  uint64_t bytes = FreeMemoryBytes();
+  return bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
 }  // namespace
 
 std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, int bottom, int colourSet,
@@ -75,7 +88,7 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
   status = BuildTerminalMenu(bar);
   if (status != 0) return nullptr;
   window->SetMenuBar(std::move(bar));
-  window->Scrollback().SetFreeMemoryProbe(FreeMemoryBytes);
+  window->Scrollback().SetFreeMemoryProbe(FreeBytes);
   // The program's mouse cursor on the menus' processor and the script
   // object come with the screen services and the script interpreter.
   return window;
@@ -147,30 +160,11 @@ std::string StatusLineText(std::string_view text, std::string_view forumLabel, i
 void ShowStatus(std::string_view text, SessionWindow& window) {
   Screen& screen = TheScreen();
   std::string line = StatusLineText(text, window.ForumLabel(), screen.Cols(), window.TerminalAtEnd(),
-                                    window.TerminalAfterForum(), FreeMemoryBytes());
-  screen.WriteSwitching(screen.Rows(), 1, line, BannerSwitchAttrs());
+                                    window.TerminalAfterForum(), FreeBytes());
+  screen.WriteSwitching(screen.Rows(), 1, line, StatusAttributes());
   std::string shown = window.ForumLabel().empty() ? std::string(text)
                                                   : PadLeft(window.ForumLabel(), 8) + ": " + std::string(text);
   ScreenLog(shown);
-}
-
-int64_t FreeMemoryBytes() {
-  int64_t bytes = std::numeric_limits<int64_t>::max();
-  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-    char name[64];
-    long long kb = 0;
-    while (std::fscanf(f, "%63s %lld kB", name, &kb) == 2) {
-      if (std::string_view(name) == "MemAvailable:") {
-        bytes = kb * 1024;
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    bytes = std::min<int64_t>(bytes, static_cast<int64_t>(limit.rlim_cur));
-  return bytes;
 }
 
 }  // namespace kv

@@ -53,7 +53,4 @@ std::string StatusLineText(std::string_view text, std::string_view forumLabel, i
 // Writes it on the bottom row with the switching write.
 void ShowStatus(std::string_view text, SessionWindow& window);
 
-// Free memory in bytes as the status line and the scrollback count it.
-int64_t FreeMemoryBytes();
-
 }  // namespace kv
