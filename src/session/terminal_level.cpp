@@ -8,6 +8,7 @@
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
+#include "session/seam.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/freemem.h"
 
@@ -87,10 +88,15 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
   std::unique_ptr<Menu> bar;
   status = BuildTerminalMenu(bar);
   if (status != 0) return nullptr;
+  // The menu's errors go where the window's go: the error line.
+  SessionWindow* w = window.get();
+  bar->SetErrorProc([w](uint16_t code, const std::string& text) { w->ReportError(code, text); });
   window->SetMenuBar(std::move(bar));
   window->Scrollback().SetFreeMemoryProbe(FreeBytes);
-  // The program's mouse cursor on the menus' processor and the script
-  // object come with the screen services and the script interpreter.
+  // The program's mouse cursor for the menus' processor comes with the
+  // screen services' cursor set-up (a terminal draws its own pointer).
+  NoteSeam("the menus' mouse cursor");
+  // The script object joins with the script interpreter.
   return window;
 }
 
