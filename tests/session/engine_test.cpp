@@ -361,3 +361,21 @@ TEST(SessionRig, AWaitThatNeverEndsFailsInsteadOfHanging) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(SessionEngine, AWindowTheKitCannotMakeReportsItsStatusWhenProcessed) {
+  SessionRig rig;
+  SessionWindow bad(Rect{10, 10, 5, 5}, ColourPairs(), kDefaultWindowOptions, 2, rig.port());
+  ASSERT_NE(bad.Status(), 0);
+  std::vector<uint16_t> codes;
+  bad.SetErrorProc([&](uint16_t code, const std::string&) { codes.push_back(code); });
+  rig.Key(kAltX);
+  ASSERT_TRUE(rig.Guarded([&] { bad.Process(); }));
+  EXPECT_EQ(codes, std::vector<uint16_t>{static_cast<uint16_t>(bad.Status() + 10000)});
+  EXPECT_EQ(rig.KeysLeft(), 1u) << "no key was read";
+}
+
+}  // namespace
+}  // namespace kv

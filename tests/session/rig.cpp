@@ -21,11 +21,11 @@ int64_t WallMs() {
 
 void WatchdogClock::Check() {
   if (NowMs() - startMs_ > limitMs_)
-    throw WatchdogExpired("watchdog: the test ran past " + std::to_string(limitMs_ / 1000) + " s of test time");
+    throw WatchdogExpired{"watchdog: the test ran past " + std::to_string(limitMs_ / 1000) + " s of test time"};
   // A loop that idles without moving the clock far would also never end.
   if ((++idles_ & 0xFFFF) == 0) {
     if (firstWallMs_ == 0) firstWallMs_ = WallMs();
-    if (WallMs() - firstWallMs_ > 30000) throw WatchdogExpired("watchdog: 30 s of real time spent idling");
+    if (WallMs() - firstWallMs_ > 30000) throw WatchdogExpired{"watchdog: 30 s of real time spent idling"};
   }
 }
 
@@ -137,7 +137,7 @@ int SessionRig::Armed(const std::function<void()>& body) {
   try {
     return window_->RunArmed(body);
   } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what();
+    ADD_FAILURE() << e.what;
     return -1;
   }
 }
@@ -147,7 +147,7 @@ bool SessionRig::Guarded(const std::function<void()>& body) {
     body();
     return true;
   } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what();
+    ADD_FAILURE() << e.what;
     return false;
   }
 }

@@ -14,7 +14,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,10 +26,11 @@
 
 namespace kv::test {
 
-// Thrown by the watchdog clock. Nothing in the program catches it, so it
-// ends the test body wherever the wait was.
-struct WatchdogExpired : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// Thrown by the watchdog clock. Like the abort point's exception it is no
+// std::exception, so no handler in the program takes it: it ends the test
+// body wherever the wait was.
+struct WatchdogExpired {
+  std::string what;
 };
 
 // A test clock that gives up when test time runs past its limit or the
