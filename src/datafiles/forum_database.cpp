@@ -3,7 +3,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/host_database.h"
 #include "platform/dos/files.h"
-#include "shared/text/text.h"
+#include "shared/helpers.h"
 
 namespace kv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/files.h"
-#include "shared/text/text.h"
+#include "shared/helpers.h"
 
 namespace kv {
 namespace {

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/forum_record.h"
+#include "datafiles/host_record.h"
+#include "shared/config/config.h"
+#include "testutil/temp_dir.h"
+
+namespace kv {
+namespace {
+
+using testutil::TempDir;
+
+struct Result {
+  int rc = -1;
+  std::string out;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs kvtool with the arguments, stdin from the given text.
+Result Kvtool(const std::vector<std::string>& args, const TempDir& dir, const std::string& input = "") {
+  dir.Write(".stdin", input);
+  std::string cmd = Quote(KVTOOL_PATH);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " <" + Quote(dir / ".stdin") + " 2>" + Quote(dir / ".stderr");
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+template <class Record>
+std::string Noisy(uint32_t seed, void (*shape)(Record&)) {
+  Record rec;
+  std::mt19937 gen(seed);
+  for (size_t i = 0; i < Record::kSize; ++i) rec.Data()[i] = static_cast<uint8_t>(gen());
+  shape(rec);
+  return std::string(reinterpret_cast<const char*>(rec.Data()), Record::kSize);
+}
+
+TEST(Kvtool, PrintsAndRewritesHostAndForumFilesUnchanged) {
+  TempDir dir;
+  const std::string hosts =
+      Noisy<HostRecord>(1, [](HostRecord& h) { h.SetHostName("Main");
+        h.SetPassword("hunter2"); }) +
+      Noisy<HostRecord>(2, [](HostRecord& h) { h.SetHostName("Spare"); });
+  const std::string forums = Noisy<ForumRecord>(3, [](ForumRecord& f) { f.SetForumId("IBMNET"); }) +
+                             Noisy<ForumRecord>(4, [](ForumRecord& f) { f.SetForumId("PROGRAMMING"); }) +
+                             Noisy<ForumRecord>(5, [](ForumRecord& f) { f.SetForumId("\xCC\x01"); });
+  dir.Write("HOSTS.DB", hosts);
+  dir.Write("FORUMS.DB", forums);
+
+  Result shown = Kvtool({"hosts", "show", dir / "HOSTS.DB"}, dir);
+  ASSERT_EQ(shown.rc, 0);
+  EXPECT_NE(shown.out.find("[2]\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  HostName = \"Main\"\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  HostName = \"Spare\"\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  Password = (set)\n"), std::string::npos);
+  EXPECT_EQ(shown.out.find("hunter2"), std::string::npos);
+  shown = Kvtool({"forums", "show", dir / "FORUMS.DB", "3"}, dir);
+  ASSERT_EQ(shown.rc, 0);
+  EXPECT_NE(shown.out.find("[3]\n  IsDefault = "), std::string::npos);
+  EXPECT_NE(shown.out.find("  ForumId = \"\\xCC\\x01\"\n"), std::string::npos);
+  EXPECT_EQ(shown.out.find("[1]"), std::string::npos);
+
+  ASSERT_EQ(Kvtool({"rewrite", dir / "HOSTS.DB"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"rewrite", dir / "FORUMS.DB"}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("HOSTS.DB"), hosts);
+  EXPECT_EQ(dir.Read("FORUMS.DB"), forums);
+  // A set that changes nothing also leaves every byte.
+  ASSERT_EQ(Kvtool({"forums", "set", dir / "FORUMS.DB", "1", "ForumId", "IBMNET"}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("FORUMS.DB"), forums);
+}
+
+TEST(Kvtool, ConfigInitShowAndSet) {
+  TempDir dir;
+  ASSERT_EQ(Kvtool({"config", "init", dir.path()}, dir).rc, 0);
+  ConfigRecord expect = DefaultConfigRecord(dir.path());
+  expect.SetNewSessionLog(true);
+  EXPECT_EQ(dir.Read("KIVRA.CFG"), std::string(reinterpret_cast<const char*>(expect.Data()), 512));
+  EXPECT_EQ(Kvtool({"config", "init", dir.path()}, dir).rc, 1);  // never over an existing file
+
+  ASSERT_EQ(Kvtool({"config", "set", dir / "KIVRA.CFG", "SoundOn", "on", "EditBufferSize", "8000"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"config", "set", dir / "KIVRA.CFG", "GifDir=/pics"}, dir).rc, 0);
+  Result shown = Kvtool({"config", "show", dir / "KIVRA.CFG"}, dir);
+  ASSERT_EQ(shown.rc, 0);
+  EXPECT_NE(shown.out.find("  DataDir = \"" + dir.path() + "\"\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  SoundOn = 1\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  EditBufferSize = 8000\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  GifDir = \"/pics\"\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  ColourSet1 = 0E 07 0C 0F"), std::string::npos);
+}
+
+TEST(Kvtool, AddsAHostWithAPasswordFromStdin) {
+  TempDir dir;
+  const std::string file = dir / "HOSTS.DB";
+  Result added = Kvtool({"hosts", "add", file, "IsDefault=1", "HostName=Sim", "PhoneNumber=5551234",
+                         "NetworkKind=0", "ComPort=1", "LineSpeed=19200", "UserId=70000,1", "HostDir=" + dir.path()},
+                        dir);
+  ASSERT_EQ(added.rc, 0);
+  EXPECT_EQ(added.out, "1\n");
+  ASSERT_EQ(Kvtool({"hosts", "password", file, "1"}, dir, "s3cret\n").rc, 0);
+  EXPECT_EQ(dir.Read(".stderr").find("s3cret"), std::string::npos);
+
+  const std::string bytes = dir.Read("HOSTS.DB");
+  ASSERT_EQ(bytes.size(), 511u);
+  HostRecord host(reinterpret_cast<const uint8_t*>(bytes.data()));
+  EXPECT_TRUE(host.IsDefault());
+  EXPECT_EQ(host.HostName(), "Sim");
+  EXPECT_EQ(host.LineSpeed(), 19200);
+  EXPECT_EQ(host.UserId(), "70000,1");
+  EXPECT_EQ(host.HostDir(), dir.path());
+  EXPECT_EQ(host.Password(), "s3cret");
+  EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Kvtool({"hosts", "show", file}, dir).out.find("s3cret"), std::string::npos);
+}
+
+TEST(Kvtool, RefusalsLeaveTheFileAlone) {
+  TempDir dir;
+  const std::string file = dir / "HOSTS.DB";
+  ASSERT_EQ(Kvtool({"hosts", "add", file, "HostName=A"}, dir).rc, 0);
+  const std::string before = dir.Read("HOSTS.DB");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int rc;
+  } cases[] = {
+      {{"hosts", "set", file, "1", "NoSuchField", "1"}, "", 1},
+      {{"hosts", "set", file, "1", "UserId", std::string(16, 'u')}, "", 1},
+      {{"hosts", "set", file, "1", "Password", "plain"}, "", 1},
+      {{"hosts", "set", file, "2", "HostName", "B"}, "", 1},
+      {{"hosts", "set", file, "0", "HostName", "B"}, "", 1},
+      {{"hosts", "set", file, "1", "ComPort", "300"}, "", 1},
+      {{"hosts", "password", file, "1"}, std::string(21, 'p') + "\n", 1},
+      {{"hosts", "add", file, "HostName"}, "", 1},
+      {{"hosts", "frobnicate", file}, "", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Kvtool(c.args, dir, c.input).rc, c.rc) << c.args[1] << " " << c.args.back();
+    EXPECT_EQ(dir.Read("HOSTS.DB"), before);
+  }
+  // A file with a partial last record is shown but not rewritten.
+  dir.Write("HOSTS.DB", before + "xyz");
+  Result shown = Kvtool({"hosts", "show", file}, dir);
+  EXPECT_EQ(shown.rc, 0);
+  EXPECT_NE(shown.out.find("(3 bytes after the last whole record)"), std::string::npos);
+  EXPECT_EQ(Kvtool({"rewrite", file}, dir).rc, 1);
+  EXPECT_EQ(dir.Read("HOSTS.DB"), before + "xyz");
+}
+
+TEST(Kvtool, ForumWorkAndAddressBook) {
+  TempDir dir;
+  const std::string file = dir / "FORUMS.DB";
+  ASSERT_EQ(Kvtool({"forums", "add", file, "ForumId=IBMNET", "ForumDir=" + dir.path()}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"forums", "add", file, "ForumId=CLOSED", "ForumDir=" + dir.path()}, dir).rc, 0);
+  dir.Write("IBMNET.SEC", "");
+  dir.Write("IBMNET.REP", "");
+  dir.Write("CLOSED.SEC", "");
+  Result work = Kvtool({"forums", "work", file}, dir);
+  ASSERT_EQ(work.rc, 0);
+  EXPECT_EQ(work.out, "[1] IBMNET work\n[2] CLOSED none\n");
+
+  const std::string book = dir / "ADDRBOOK.DB";
+  ASSERT_EQ(Kvtool({"addrbook", "add", book, "Ann;12345,678"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"addrbook", "add", book, "Bob;>INTERNET:bob@example.org"}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("ADDRBOOK.DB"), "Ann;12345,678\r\nBob;>INTERNET:bob@example.org\r\n");
+  Result shown = Kvtool({"addrbook", "show", book}, dir);
+  EXPECT_EQ(shown.out, "[1] name=\"Ann\" address=\"12345,678\"\n[2] name=\"Bob\" address=\">INTERNET:bob@example.org\"\n");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,385 @@
+// kvtool: a developer's look at the programs' data files from outside. It
+// prints KIVRA.CFG, HOSTS.DB, FORUMS.DB, EXTRN.DB and ADDRBOOK.DB as fields,
+// creates and edits them for tests, and rewrites them unchanged.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "datafiles/forum_record.h"
+#include "datafiles/host_record.h"
+#include "datafiles/pending_work.h"
+#include "platform/dos/files.h"
+#include "shared/config/config.h"
+#include "shared/helpers.h"
+#include "tools/kvtool/record_files.h"
+
+namespace kv::kvtool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  kvtool config init DIR [--data-dir PATH] [--force]\n"
+    "  kvtool config show FILE\n"
+    "  kvtool config set FILE FIELD VALUE [FIELD VALUE...] | FIELD=VALUE...\n"
+    "  kvtool hosts|forums|externals show FILE [INDEX]\n"
+    "  kvtool hosts|forums|externals add FILE [FIELD=VALUE...]\n"
+    "  kvtool hosts|forums|externals set FILE INDEX FIELD VALUE [FIELD VALUE...] | FIELD=VALUE...\n"
+    "  kvtool hosts|forums|externals remove FILE INDEX\n"
+    "  kvtool hosts password FILE INDEX      (the password is read from stdin)\n"
+    "  kvtool forums work FILE               (the pending-work test of each forum)\n"
+    "  kvtool addrbook show FILE\n"
+    "  kvtool addrbook add FILE LINE\n"
+    "  kvtool fields config|hosts|forums|externals\n"
+    "  kvtool rewrite FILE [--as config|hosts|forums|externals|addrbook]\n"
+    "INDEX counts records from 1. Texts take \\\\ and \\xNN escapes.\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kvtool: %s\n", message.c_str());
+  return 1;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseIndex(const std::string& text, size_t count, size_t& index) {
+  try {
+    size_t used = 0;
+    long v = std::stol(text, &used);
+    if (used != text.size() || v < 1 || static_cast<size_t>(v) > count) return false;
+    index = static_cast<size_t>(v - 1);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// --- KIVRA.CFG -------------------------------------------------------------
+
+int ConfigInit(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  std::string dir = args[0];
+  std::string dataDir;
+  bool force = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--data-dir" && i + 1 < args.size()) {
+      dataDir = args[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (dataDir.empty()) {
+    // As the front end's first start does: the data directory is the start
+    // directory, here the folder given, made absolute.
+    dataDir = dir;
+    if (dataDir.empty() || dataDir[0] != '/') dataDir = AddDirSep(CurrentDirectory()) + dataDir;
+  }
+  const std::string path = AddDirSep(dir) + std::string(kConfigFileName);
+  if (FileExists(path) && !force) return Fail(path + " exists (use --force to replace it)");
+  bool fits = true;
+  ConfigRecord rec = DefaultConfigRecord(dataDir, &fits);
+  if (!fits) return Fail("data directory longer than 80 characters: " + dataDir);
+  rec.SetNewSessionLog(true);  // as after the front end's first start
+  if (int err = WriteConfigFile(path, rec)) return Fail(path + ": cannot write (DOS error " + std::to_string(err) + ")");
+  std::printf("%s\n", path.c_str());
+  return 0;
+}
+
+int ConfigLoad(const std::string& path, ConfigRecord& rec) {
+  int err = ReadConfigFile(path, rec);
+  if (err == kDosShortRead) return Fail(path + ": shorter than one 512-byte record");
+  if (err) return Fail(path + ": cannot read (DOS error " + std::to_string(err) + ")");
+  return 0;
+}
+
+int ConfigShow(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  ConfigRecord rec;
+  if (int rc = ConfigLoad(args[0], rec)) return rc;
+  PrintRecord(rec.Data(), ConfigFields());
+  return 0;
+}
+
+int ConfigSet(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage();
+  ConfigRecord rec;
+  if (int rc = ConfigLoad(args[0], rec)) return rc;
+  std::string error;
+  if (!ApplyAssignments(rec.Data(), ConfigFields(), {args.begin() + 1, args.end()}, true, error)) return Fail(error);
+  if (int err = WriteConfigFile(args[0], rec)) return Fail(args[0] + ": cannot write (DOS error " + std::to_string(err) + ")");
+  return 0;
+}
+
+// --- record files ----------------------------------------------------------
+
+int RecordsShow(const RecordKind& kind, const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return Usage();
+  RecordSet set;
+  std::string error;
+  if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
+  size_t only = 0;
+  if (args.size() == 2 && !ParseIndex(args[1], set.records.size(), only)) return Fail("no record " + args[1]);
+  for (size_t i = 0; i < set.records.size(); ++i) {
+    if (args.size() == 2 && i != only) continue;
+    std::printf("[%zu]\n", i + 1);
+    PrintRecord(set.records[i].data(), kind.fields);
+  }
+  if (set.trailingBytes) std::printf("(%zu bytes after the last whole record)\n", set.trailingBytes);
+  return 0;
+}
+
+int RecordsAdd(const RecordKind& kind, const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  RecordSet set;
+  std::string error;
+  if (!LoadRecordsOrEmpty(args[0], kind, set, error)) return Fail(error);
+  Bytes rec(kind.recordSize, 0);
+  if (!ApplyAssignments(rec.data(), kind.fields, {args.begin() + 1, args.end()}, false, error)) return Fail(error);
+  set.records.push_back(rec);
+  if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
+  std::printf("%zu\n", set.records.size());
+  return 0;
+}
+
+int RecordsSet(const RecordKind& kind, const std::vector<std::string>& args) {
+  if (args.size() < 3) return Usage();
+  RecordSet set;
+  std::string error;
+  size_t index = 0;
+  if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
+  if (!ApplyAssignments(set.records[index].data(), kind.fields, {args.begin() + 2, args.end()}, true, error))
+    return Fail(error);
+  if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
+  return 0;
+}
+
+int RecordsRemove(const RecordKind& kind, const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  RecordSet set;
+  std::string error;
+  size_t index = 0;
+  if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
+  set.records.erase(set.records.begin() + static_cast<ptrdiff_t>(index));
+  if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
+  return 0;
+}
+
+// Reads one line from stdin without echoing it on a terminal.
+bool ReadSecretLine(std::string& line) {
+  termios saved{};
+  const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (tty) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::fputs("Password: ", stderr);
+  }
+  bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return ok || !line.empty();
+}
+
+int HostsPassword(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  const RecordKind& kind = *FindKind("hosts");
+  RecordSet set;
+  std::string error;
+  size_t index = 0;
+  if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
+  std::string password;
+  if (!ReadSecretLine(password)) return Fail("no password on stdin");
+  HostRecord host(set.records[index].data());
+  if (!host.SetPassword(password)) return Fail("a password has at most 20 characters");
+  set.records[index].assign(host.Data(), host.Data() + HostRecord::kSize);
+  if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
+  return 0;
+}
+
+int ForumsWork(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  RecordSet set;
+  std::string error;
+  if (!LoadRecords(args[0], *FindKind("forums"), set, error)) return Fail(error);
+  for (size_t i = 0; i < set.records.size(); ++i) {
+    ForumRecord forum(set.records[i].data());
+    std::printf("[%zu] %s %s\n", i + 1, EscapeText(forum.ForumId()).c_str(), ForumHasWork(&forum) ? "work" : "none");
+  }
+  return 0;
+}
+
+// --- ADDRBOOK.DB -------------------------------------------------------------
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  TextReader reader;
+  if (int err = reader.Open(path)) {
+    error = path + ": cannot read (DOS error " + std::to_string(err) + ")";
+    return false;
+  }
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  reader.Close();
+  return true;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (int err = ReplaceFile(path, text)) {
+    error = path + ": cannot write (DOS error " + std::to_string(err) + ")";
+    return false;
+  }
+  return true;
+}
+
+int AddrBook(const std::string& verb, const std::vector<std::string>& args) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (verb == "show" && args.size() == 1) {
+    if (!ReadLines(args[0], lines, error)) return Fail(error);
+    size_t n = 0;
+    for (const std::string& l : lines) {
+      if (l.empty()) continue;
+      std::printf("[%zu] name=\"%s\" address=\"%s\"\n", ++n, EscapeText(NthField(l, 1)).c_str(),
+                  EscapeText(NthField(l, 2)).c_str());
+    }
+    return 0;
+  }
+  if (verb == "add" && args.size() == 2) {
+    if (FileExists(args[0]) && !ReadLines(args[0], lines, error)) return Fail(error);
+    std::string line;
+    if (!UnescapeText(args[1], line)) return Fail("malformed escape in the line");
+    lines.push_back(line);
+    return WriteLines(args[0], lines, error) ? 0 : Fail(error);
+  }
+  return Usage();
+}
+
+// --- rewrite and fields ------------------------------------------------------
+
+std::string KindOfName(const std::string& path) {
+  std::string base = Upper(path.substr(path.find_last_of('/') + 1));
+  if (base == "KIVRA.CFG") return "config";
+  if (base == "HOSTS.DB") return "hosts";
+  if (base == "FORUMS.DB") return "forums";
+  if (base == "EXTRN.DB") return "externals";
+  if (base == "ADDRBOOK.DB") return "addrbook";
+  return {};
+}
+
+int Rewrite(const std::vector<std::string>& args) {
+  std::string kind;
+  if (args.size() == 3 && args[1] == "--as") {
+    kind = args[2];
+  } else if (args.size() == 1) {
+    kind = KindOfName(args[0]);
+    if (kind.empty()) return Fail("cannot tell the kind of " + args[0] + " from its name: use --as");
+  } else {
+    return Usage();
+  }
+  const std::string& path = args[0];
+  std::string error;
+  if (kind == "config") {
+    ConfigRecord rec;
+    if (int rc = ConfigLoad(path, rec)) return rc;
+    if (int64_t size = FileSizeOf(path); size > static_cast<int64_t>(ConfigRecord::kSize))
+      std::fprintf(stderr, "kvtool: %s: cut to its first 512 bytes, as the programs do\n", path.c_str());
+    if (int err = WriteConfigFile(path, rec)) return Fail(path + ": cannot write (DOS error " + std::to_string(err) + ")");
+    return 0;
+  }
+  if (kind == "addrbook") {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines, error) || !WriteLines(path, lines, error)) return Fail(error);
+    return 0;
+  }
+  const RecordKind* rk = FindKind(kind);
+  if (!rk) return Usage();
+  RecordSet set;
+  if (!LoadRecords(path, *rk, set, error) || !SaveRecords(path, *rk, set, error)) return Fail(error);
+  return 0;
+}
+
+const char* KindText(FieldKind k) {
+  switch (k) {
+    case FieldKind::Flag: return "flag";
+    case FieldKind::Byte: return "byte";
+    case FieldKind::Char: return "char";
+    case FieldKind::Word: return "word";
+    case FieldKind::Int32: return "int32";
+    case FieldKind::Text: return "text";
+    case FieldKind::Raw: return "raw";
+    case FieldKind::Secret: return "secret";
+  }
+  return "?";
+}
+
+int Fields(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  FieldTable table;
+  if (args[0] == "config") {
+    table = ConfigFields();
+  } else if (const RecordKind* rk = FindKind(args[0])) {
+    table = rk->fields;
+  } else {
+    return Usage();
+  }
+  for (const FieldSpec& f : table) {
+    std::printf("%-20s offset %3zu width %3zu %s\n", std::string(f.name).c_str(), f.offset, f.width, KindText(f.kind));
+  }
+  return 0;
+}
+
+int Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) return Usage();
+  const std::string& what = argv[0];
+  std::vector<std::string> rest(argv.begin() + 1, argv.end());
+  if (what == "rewrite") return Rewrite(rest);
+  if (what == "fields") return Fields(rest);
+  if (rest.empty()) return Usage();
+  const std::string verb = rest[0];
+  std::vector<std::string> args(rest.begin() + 1, rest.end());
+  if (what == "config") {
+    if (verb == "init") return ConfigInit(args);
+    if (verb == "show") return ConfigShow(args);
+    if (verb == "set") return ConfigSet(args);
+    return Usage();
+  }
+  if (what == "addrbook") return AddrBook(verb, args);
+  const RecordKind* kind = FindKind(what);
+  if (!kind) return Usage();
+  if (verb == "show") return RecordsShow(*kind, args);
+  if (verb == "add") return RecordsAdd(*kind, args);
+  if (verb == "set") return RecordsSet(*kind, args);
+  if (verb == "remove") return RecordsRemove(*kind, args);
+  if (verb == "password" && what == "hosts") return HostsPassword(args);
+  if (verb == "work" && what == "forums") return ForumsWork(args);
+  return Usage();
+}
+
+}  // namespace
+}  // namespace kv::kvtool
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return kv::kvtool::Run(args);
+}
