@@ -38,8 +38,13 @@ class ConfigTest : public ::testing::Test {
     SetHomeDir(home.path());
     SetStartDir(start.path());
     SetConfigPath(std::string(kConfigFileName));
+    // A bare ConfigPath names the current directory: keep it inside the test's own folder.
+    savedDir_ = CurrentDirectory();
+    ChangeDirectory(start.path());
   }
+  void TearDown() override { ChangeDirectory(savedDir_); }
   TempDir start, home;
+  std::string savedDir_;
 };
 
 TEST(ConfigLayout, FieldsSitAtTheirOffsetsAndCoverTheRecord) {
