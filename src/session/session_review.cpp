@@ -22,13 +22,6 @@ constexpr int kReturnFirstCol = 2, kReturnLastCol = 7;  // "Return" on the bar
 
 ColourPairs SecondColourSet() { return ColourPairs::FromBytes(LiveColourSet(2).Data()); }
 
-// The review bar: one row at the top of the screen with its one item.
-void DrawReviewBar(Window& bar) {
-  bar.Clear(bar.Attr(kMenuItemPair));
-  bar.WriteText(1, kReturnFirstCol, "Return", bar.Attr(kSelectedMenuItemPair));
-  bar.WriteText(1, kReturnFirstCol, "R", bar.Attr(kSelectedHotKeyPair));
-}
-
 bool OnReturnItem(const KeyEvent& key) {
   return key.row == 1 && key.col >= kReturnFirstCol && key.col <= kReturnLastCol;
 }
@@ -38,12 +31,16 @@ bool OnReturnItem(const KeyEvent& key) {
 void SessionWindow::ShowScrollback() {
   if (!Config().ScrollbackOn() || port_.CharReady()) return;
   if (scrollback_.Empty()) {
+    // On the error line: the window's error procedure is the error line.
     ReportError(0, "Nothing to display");
     return;
   }
   Window& area = *this;
   Screen& screen = TheScreen();
-  Window bar({1, 1, screen.Cols() - 8, 1}, SecondColourSet(), 0);
+  // The review bar: one row at the top of the screen with its one item.
+  Menu bar(true, {1, 1, screen.Cols() - 8, 1}, SecondColourSet());
+  bar.AddItem(0, "Return", kReturnFirstCol, 1, 0);
+  bar.SetErrorProc([this](uint16_t code, const std::string& text) { ReportError(code, text); });
   if (bar.Status() != 0) {
     ReportError(10008, "Not enough memory to display scrollback");
     return;
@@ -51,7 +48,6 @@ void SessionWindow::ShowScrollback() {
   CellBlock saved = screen.Save(area.Outer());
   int cursorRow = screen.CursorRow(), cursorCol = screen.CursorCol();
   bar.Draw();
-  DrawReviewBar(bar);
 
   const int height = area.Height(), width = area.Width();
   ScrollbackPager pager(scrollback_.Size(), static_cast<size_t>(height));

@@ -17,8 +17,10 @@
 #include "platform/kit/command_window.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/key_table.h"
+#include "platform/kit/menu.h"
 #include "session/abort_point.h"
 #include "session/capture.h"
+#include "session/command_line.h"
 #include "session/escape_filter.h"
 #include "session/host_transfer.h"
 #include "session/prompt_match.h"
@@ -204,6 +206,27 @@ class SessionWindow : public CommandWindow {
   // SendLine of a password: its echo is kept out of every record.
   void SendSecretLine(std::string_view text);
 
+  // ---- The terminal level.
+
+  // The log-on saw "Electronic Mail waiting".
+  bool MailWaitingSeen() const { return mailWaitingSeen_; }
+  void SetMailWaitingSeen(bool on) { mailWaitingSeen_ = on; }
+  bool SysOpInLobby() const { return sysOpInLobby_; }
+  void SetSysOpInLobby(bool on) { sysOpInLobby_ = on; }
+  // Stopwatch of a forum visit, the mail step or a manual terminal.
+  EventTimer& StepTimer() { return stepTimer_; }
+  PassMode StoredPassMode() const { return passMode_; }
+  void SetPassMode(PassMode mode) { passMode_ = mode; }
+  bool ScriptStop() const { return scriptStop_; }
+  void SetScriptStop(bool on) { scriptStop_ = on; }
+  // The label of the forum entered, shown on the status line (79 at most).
+  const std::string& ForumLabel() const { return forumLabel_; }
+  void SetForumLabel(std::string_view label) { forumLabel_ = std::string(label.substr(0, 79)); }
+  // The manual terminal's menu bar (owned; none until the terminal level
+  // built it); on the screen only while the manual terminal runs.
+  Menu* MenuBar() { return menuBar_.get(); }
+  void SetMenuBar(std::unique_ptr<Menu> menu) { menuBar_ = std::move(menu); }
+
   // Conference mode's fields.
   struct CursorPos {
     int col = 1;
@@ -263,6 +286,16 @@ class SessionWindow : public CommandWindow {
   PictureHook pictureHook_;
   bool secretEcho_ = false;
   uint64_t waitCount_ = 0;
+
+  // Fields of the terminal level, in their order.
+  bool mailWaitingSeen_ = false;
+  bool sysOpInLobby_ = false;
+  EventTimer stepTimer_;
+  PassMode passMode_ = PassMode::Manual;
+  // The script object joins here with the script interpreter.
+  bool scriptStop_ = false;
+  std::string forumLabel_;
+  std::unique_ptr<Menu> menuBar_;
 
   int sendDepth_ = 0;
   int64_t droppedInSend_ = 0;

@@ -2,9 +2,13 @@
 
 #include <string_view>
 
+#include "shared/ui/sound.h"
+
 namespace kv {
 
 void WindowTeletype::Put(char c) { window_.WriteTty(std::string_view(&c, 1)); }
+
+void WindowTeletype::ErrorBeep() { kv::ErrorBeep(); }
 
 void WindowTeletype::ClearWindow() {
   window_.Clear();

@@ -242,6 +242,25 @@ TEST_F(ReceivePathTest, TeletypeDisplayAndItsScrollbackLines) {
   }
 }
 
+TEST_F(ReceivePathTest, TheWindowItselfShowsTheText) {
+  test::SessionRig rig;
+  SessionWindow& w = rig.window();
+  w.Draw();
+  rig.HostSends("Hello\r\nWorld\r\nab\bc");
+  rig.Guarded([&] { w.PauseTicks(2); });
+  EXPECT_EQ(rig.screen().RowText(2), "Hello");
+  EXPECT_EQ(rig.screen().RowText(3), "World");
+  EXPECT_EQ(rig.screen().RowText(4), "ac");
+  rig.HostSends("\fnew");
+  rig.Guarded([&] { w.PauseTicks(2); });
+  EXPECT_EQ(rig.screen().RowText(2), "new") << "FF clears the window and starts at its top";
+  EXPECT_EQ(rig.screen().RowText(3), "");
+  for (int i = 0; i < 30; ++i) rig.HostSends("line " + std::to_string(i) + "\r\n");
+  rig.Guarded([&] { w.PauseTicks(18); });
+  EXPECT_EQ(rig.screen().RowText(23), "line 29") << "the window scrolls";
+  EXPECT_EQ(rig.screen().RowText(25), "") << "the bottom row is not the window's";
+}
+
 TEST_F(ReceivePathTest, DisplayLineKeepsTheLast251AndScrollbackOnlyWhileOn) {
   Bench b;
   std::string text;

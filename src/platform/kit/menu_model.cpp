@@ -253,26 +253,44 @@ int MenuModel::PaneAt(int column, int row, bool framed) const {
   return -1;
 }
 
-MenuMove MenuModel::Click(int column, int row) {
+bool MenuModel::ItemAt(int column, int row, int& pane, int& item) const {
   for (size_t depth = open_.size(); depth-- > 0;) {
     int pi = open_[depth];
-    MenuPane& p = Pane(pi);
+    const MenuPane& p = Pane(pi);
     for (size_t i = 0; i < p.items.size(); ++i) {
       const MenuItem& it = p.items[i];
       bool hit;
       if (p.horizontal) {
-        hit = row == p.top && column >= it.position && column < it.position + static_cast<int>(it.text.size());
+        hit = row == p.top && column >= p.left + it.position - 1 &&
+              column < p.left + it.position - 1 + static_cast<int>(it.text.size());
       } else {
         hit = row == p.top + it.position - 1 && column >= p.left && column <= p.right;
       }
-      if (!hit) continue;
-      if (!it.enabled) return MenuMove::kNone;
-      open_.resize(depth + 1);
-      p.current = static_cast<int>(i);
-      return Activate(pi);
+      if (hit) {
+        pane = pi;
+        item = static_cast<int>(i);
+        return true;
+      }
     }
   }
-  return MenuMove::kNone;
+  return false;
+}
+
+MenuMove MenuModel::Click(int column, int row, bool activate) {
+  int pi = 0, i = 0;
+  if (!ItemAt(column, row, pi, i)) return MenuMove::kNone;
+  MenuPane& p = Pane(pi);
+  const MenuItem& it = p.items[static_cast<size_t>(i)];
+  if (!it.enabled) return MenuMove::kNone;
+  // Releasing the button over the item whose pull-down is open keeps it.
+  auto at = std::find(open_.begin(), open_.end(), pi);
+  if (!activate && p.current == i && it.submenu >= 0 && at + 1 != open_.end() && *(at + 1) == it.submenu)
+    return MenuMove::kNone;
+  while (open_.back() != pi) open_.pop_back();
+  bool moved = p.current != i;
+  p.current = i;
+  if (activate) return Activate(pi);
+  return moved ? MenuMove::kMoved : MenuMove::kNone;
 }
 
 }  // namespace kv

@@ -73,8 +73,12 @@ class MenuModel {
   // select, quit, the four arrows, home and end, a character (hot letter)
   // and an unbound Alt-letter key (the bar's hot letter).
   MenuMove HandleCommand(uint16_t command, uint16_t key);
-  // A click on an item of an open pane; kNone when the cell holds none.
-  MenuMove Click(int column, int row);
+  // A click on an item of an open pane: the item is highlighted (the panes
+  // above it closed) and, with activate, chosen or opened. kNone when the
+  // cell holds no item or a disabled one.
+  MenuMove Click(int column, int row, bool activate = true);
+  // The item of an open pane at a cell: pane and item index, false for none.
+  bool ItemAt(int column, int row, int& pane, int& item) const;
   // The open pane whose frame or interior holds the cell, or -1.
   int PaneAt(int column, int row, bool framed) const;
 
