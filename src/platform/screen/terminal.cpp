@@ -72,6 +72,12 @@ void OnStopSignal(int) {
   int saved = errno;
   RestoreTerminalFromSignal();
   signal(SIGTSTP, SIG_DFL);
+  // The signal is blocked while its handler runs: let the default action
+  // (stopping) happen now.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
   // Here again after SIGCONT: the next refresh takes the terminal back.
   signal(SIGTSTP, OnStopSignal);

@@ -155,7 +155,9 @@ bool KitDemo::Handle(uint16_t command) {
       list_->UseFrame(TheWindowStack().Top() == list_.get() ? 0 : 1);
       break;
     }
-    default: break;
+    default:
+      if (other_) other_(command);
+      break;
   }
   DrawList();
   char buf[64];

@@ -3,6 +3,7 @@
 // look of the kit, for a person in a terminal (kit_demo) and for the
 // headless dump test.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ class KitDemo {
   // Reads and handles commands until Alt-X or Esc.
   void Run();
   CommandProcessor& Processor() { return processor_; }
+  // Commands of the caller's own (bound in Processor()) go here.
+  void SetOtherCommand(std::function<void(uint16_t)> handler) { other_ = std::move(handler); }
 
  private:
   void DrawList();
@@ -37,6 +40,7 @@ class KitDemo {
   int top_ = 1;
   bool forumTerm_ = false;
   int raised_ = 0;
+  std::function<void(uint16_t)> other_;
 };
 
 }  // namespace kv
