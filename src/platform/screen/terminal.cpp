@@ -156,6 +156,7 @@ class TerminalBackend : public ScreenBackend {
         resizeterm(ws.ws_row, ws.ws_col);
       full_ = true;
     }
+    if (!full_ && screen.Generation() == presentedGeneration_ && shownRows_ == screen.Rows()) return;
     const int rows = screen.Rows(), cols = screen.Cols();
     if (full_ || shownRows_ != rows || shownCols_ != cols) {
       erase();
@@ -191,6 +192,7 @@ class TerminalBackend : public ScreenBackend {
       lastShape_ = shape;
     }
     lastPresentMs_ = SteadyMs();
+    presentedGeneration_ = screen.Generation();
   }
 
   void Changed(const Screen& screen) override {
@@ -369,6 +371,7 @@ class TerminalBackend : public ScreenBackend {
   std::vector<Cell> shown_;
   std::vector<bool> drawn_;
   int64_t lastPresentMs_ = 0;
+  uint64_t presentedGeneration_ = 0;
   struct sigaction oldFatal_[std::size(kFatalSignals)] {};
   struct sigaction oldStop_ {};
   struct sigaction oldWinch_ {};
