@@ -170,7 +170,7 @@ bool HostLogon(SessionWindow& w) {
   w.SetFlag(kDisplayOff, false);
 
   OnlineUi& ui = TheOnlineUi();
-  ui.StartTimer(kOnlineTimer, ui.ScreenRows(), ui.ScreenCols() - 8);
+  ui.StartTimer(kTimeOnlineTimer, ui.ScreenRows(), ui.ScreenCols() - 8);
   CharCountOn = true;
   CharsReceived = 0;
   return true;

@@ -194,7 +194,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     ui.WriteRow(1, 1, std::string(ui.ScreenCols() - 7, ' '));
     WriteBanner(ui);
     std::string stats = Stats();
-    ui.StopTimer(kOnlineTimer);
+    ui.StopTimer(kTimeOnlineTimer);
     LogSessionOff(stats);
   });
 
@@ -226,7 +226,7 @@ void RunPass(PassMode mode, const std::string& argument, SessionWindow& w) {
   w.SetAbortHook(AbortHook);
   w.SetTimeoutHook(WaitTimeoutHook);
   RunSession(mode, argument, w);
-  TheOnlineUi().StopTimer(kOnlineTimer);
+  TheOnlineUi().StopTimer(kTimeOnlineTimer);
   SetCurrentForum(forumId ? FindForum(*forumId) : nullptr);
 }
 

@@ -14,7 +14,7 @@ namespace kv {
 class SessionWindow;
 
 // The elapsed-time timer that counts the time online.
-inline constexpr int kOnlineTimer = 3;
+inline constexpr int kTimeOnlineTimer = 3;
 
 class OnlineUi {
  public:

@@ -20,7 +20,7 @@ std::string SessionStatsText(bool timerRunning, int64_t seconds, int32_t chars, 
 
 void SessionStats(std::string& text, int32_t& cps) {
   OnlineUi& ui = TheOnlineUi();
-  text = SessionStatsText(ui.TimerRunning(kOnlineTimer), ui.TimerSeconds(kOnlineTimer), CharsReceived, cps);
+  text = SessionStatsText(ui.TimerRunning(kTimeOnlineTimer), ui.TimerSeconds(kTimeOnlineTimer), CharsReceived, cps);
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "session/online_ui.h"
 #include "session/seam.h"
 #include "session/session_window.h"
+#include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
 
 namespace kv {
@@ -14,23 +15,8 @@ namespace talk {
 
 namespace {
 
-// The terminal level's fields the connection and the dispatcher use. They
-// stand here, for the one window of the run, until the terminal level of
-// the window carries them.
-struct TerminalFields {
-  bool mailWaitingSeen = false;
-  PassMode passMode = PassMode::Manual;
-  EventTimer stepTimer;
-  std::string forumLabel;
-};
-
-TerminalFields& Fields() {
-  static TerminalFields fields;
-  return fields;
-}
-
-constexpr uint32_t kSessionWindowOption = 0x200;
 constexpr SessionFlags kInitialFlags = 2;
+constexpr int kLiveColourSet = 1;
 
 }  // namespace
 
@@ -55,13 +41,13 @@ bool WaitBufferHas(SessionWindow& w, std::string_view text) {
 std::string PassBufferText(SessionWindow& w) { return w.PassBuffer(); }
 void ClearPassBuffer(SessionWindow& w) { w.PassBuffer().clear(); }
 
-bool MailWaitingSeen(SessionWindow&) { return Fields().mailWaitingSeen; }
-void SetMailWaitingSeen(SessionWindow&, bool on) { Fields().mailWaitingSeen = on; }
-PassMode WindowPassMode(SessionWindow&) { return Fields().passMode; }
-void SetWindowPassMode(SessionWindow&, PassMode mode) { Fields().passMode = mode; }
-void StartStepTimer(SessionWindow&) { Fields().stepTimer.StartSeconds(86400); }
-int64_t StepTimerSeconds(SessionWindow&) { return Fields().stepTimer.ElapsedMs() / 1000; }
-void SetForumLabel(SessionWindow&, std::string_view label) { Fields().forumLabel = label; }
+bool MailWaitingSeen(SessionWindow& w) { return w.MailWaitingSeen(); }
+void SetMailWaitingSeen(SessionWindow& w, bool on) { w.SetMailWaitingSeen(on); }
+PassMode WindowPassMode(SessionWindow& w) { return w.StoredPassMode(); }
+void SetWindowPassMode(SessionWindow& w, PassMode mode) { w.SetPassMode(mode); }
+void StartStepTimer(SessionWindow& w) { w.StepTimer().StartSeconds(86400); }
+int64_t StepTimerSeconds(SessionWindow& w) { return w.StepTimer().ElapsedMs() / 1000; }
+void SetForumLabel(SessionWindow& w, std::string_view label) { w.SetForumLabel(label); }
 
 size_t ReadPortRaw(SessionWindow& w, std::string* into, bool upperCase) {
   size_t n = 0;
@@ -83,22 +69,23 @@ bool ReadPortChar(SessionWindow& w, char& c) {
 }
 
 std::unique_ptr<SessionWindow> MakeSessionWindow(ComPort& port, int& status) {
-  Fields() = TerminalFields();
-  // The automatic mode's key test is the idle routine: the status clock and
-  // the timers go on while no key is waiting.
-  InitAutoModeProcessor([] { return TheOnlineUi().KeyPressed(); });
   Screen& s = TheScreen();
-  auto w = std::make_unique<SessionWindow>(Rect{1, 2, s.Cols(), s.Rows() - 1},
-                                           ColourPairs::FromBytes(LiveColourSet(1).Data()),
-                                           kDefaultWindowOptions | kSessionWindowOption, kInitialFlags, port);
-  status = w->Status();
-  if (status != 0) return nullptr;
+  std::unique_ptr<SessionWindow> w = InitSessionWindow(1, 2, s.Cols(), s.Rows() - 1, kLiveColourSet,
+                                                       kDefaultWindowOptions, kInitialFlags, port, status);
+  if (!w) return nullptr;
   w->SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
   return w;
 }
 
-void DrawSessionWindow(SessionWindow& w) { w.Draw(); }
-void EraseSessionWindow(SessionWindow& w) { w.Erase(); }
+void DrawSessionWindow(SessionWindow& w) {
+  if (Menu* bar = w.MenuBar()) bar->Draw();
+  w.Draw();
+}
+
+void EraseSessionWindow(SessionWindow& w) {
+  if (Menu* bar = w.MenuBar()) bar->Erase();
+  w.Erase();
+}
 
 void LeaveConference(SessionWindow&) {
   // Conference mode arrives with the manual terminal; nothing can have

@@ -206,7 +206,7 @@ int OnlineRig::Armed(const std::function<void()>& body) {
   try {
     return window_->RunArmed(body);
   } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what();
+    ADD_FAILURE() << e.what;
     return -1;
   }
 }
@@ -216,7 +216,7 @@ bool OnlineRig::Guarded(const std::function<void()>& body) {
     body();
     return true;
   } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what();
+    ADD_FAILURE() << e.what;
     return false;
   }
 }
