@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "platform/comms/event_timer.h"
 #include "platform/screen/screen.h"
 #include "session/online_ui.h"
 #include "session/seam.h"
