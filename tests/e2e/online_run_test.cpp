@@ -1,0 +1,342 @@
+// kvonline as a real process, headless, against the hostsim program on
+// loopback: one table row per way a run can go. Each row makes its own
+// configuration, host and forum files with kvtool, its own simulated world,
+// and checks the activity log, what the program sent (in order, from the
+// simulated line's transcript) and the files left behind.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "testutil/temp_dir.h"
+
+namespace kv::e2e {
+namespace {
+
+constexpr const char* kNow = "1993-03-05 07:04:09";
+constexpr const char* kLogName = "MAR-93.LOG";
+const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
+const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
+const std::string kOn = R"(\$ON - \(1\) Sim - AUTO_1 05-Mar-93 07:0\d:\d\d)";
+const std::string kSystem = "#Present system is KVS-01";
+const std::string kOff = "!OFF - " + kStats;
+// What a log-on over network A sends, up to the password (as the
+// transcript shows it: one star a character).
+const std::string kLogOnA = R"(\rATDT555-1234\r\rCIS\r@?\r70000,100/INT\r**********\r)";
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args{"/P1"};
+  std::string phone = "555-1234";
+  std::string password = "KIVRA-DEMO";
+  std::vector<std::string> hostFields;    // FIELD=VALUE for kvtool
+  std::vector<std::string> configFields;  // FIELD=VALUE for kvtool
+  std::string dials = "dial 555-1234 3000 CONNECT 2400/ARQ\n";
+  std::string accounts = "70000,100 KIVRA-DEMO\n";
+  std::string whatsNew;
+  std::string faults;
+  std::string keys;  // KV_KEYS; empty: none
+
+  std::vector<std::string> log;               // the whole activity log, a pattern a line
+  std::string sent;                           // every byte sent, in order, escaped as in the transcript
+  std::vector<std::string> transcriptErrors;  // the error records, by a part of each
+  std::vector<std::string> shown;             // texts in the screen log
+  std::vector<std::string> notShown;
+  std::map<std::string, std::string> files;   // host-directory file -> a pattern its text must hold
+  std::vector<std::string> absent;            // host-directory files that must not be there
+  int64_t limitMs = 150000;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string Read(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "";
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+void Write(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(sep, at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + sep.size();
+  }
+  return out;
+}
+
+// A helper program run to its end; a failure fails the test.
+void Tool(std::vector<std::string> argv, const std::string& input = "") {
+  ProcessSpec spec;
+  spec.argv = std::move(argv);
+  spec.stdinText = input;
+  int code = -1;
+  std::string out, error;
+  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
+  ASSERT_EQ(code, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << out;
+}
+
+class OnlineRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OnlineRun, AgainstTheSimulatedService) {
+  const Case& c = GetParam();
+  testutil::TempDir root;
+  const std::string dir = root.path(), host = dir + "/host", fx = dir + "/fx";
+  ASSERT_EQ(::mkdir(host.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(fx.c_str(), 0755), 0);
+
+  // The files the front end would have left: configuration, host, forum.
+  Tool({KV_KVTOOL, "config", "init", dir});
+  if (!c.configFields.empty()) {
+    std::vector<std::string> argv{KV_KVTOOL, "config", "set", dir + "/KIVRA.CFG"};
+    argv.insert(argv.end(), c.configFields.begin(), c.configFields.end());
+    Tool(argv);
+  }
+  std::vector<std::string> add{KV_KVTOOL,        "hosts",         "add",         dir + "/HOSTS.DB",
+                               "IsDefault=1",    "HostName=Sim",  "ComPort=1",   "LineSpeed=2400",
+                               "UserId=70000,100", "ToneDial=1",  "DialWait=30", "PhoneNumber=" + c.phone,
+                               "HostDir=" + host};
+  add.insert(add.end(), c.hostFields.begin(), c.hostFields.end());
+  Tool(add);
+  Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, c.password + "\n");
+  Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "Title=IBM Users", "ServicePrefix=CIS",
+        "ForumDir=" + dir + "/ibmnet", "Active=1"});
+
+  // The simulated world.
+  Write(fx + "/modem.txt", "profile = E1 V1 Q0 X4 &C1 &D2\n" + c.dials);
+  Write(fx + "/accounts.txt", c.accounts);
+  if (!c.whatsNew.empty()) Write(fx + "/whatsnew.txt", c.whatsNew);
+  if (!c.faults.empty()) Write(fx + "/faults.txt", c.faults);
+  if (!c.keys.empty()) Write(dir + "/keys.txt", c.keys);
+
+  Process hostsim;
+  ProcessSpec hs;
+  hs.argv = {KV_HOSTSIM, "--listen",     "rfc2217://127.0.0.1:0",    "--fixture", fx, "--transcript",
+             dir + "/transcript.txt", "--no-times", "--once"};
+  hs.env = {{"KV_NOW", kNow}};
+  hs.stderrPath = dir + "/hostsim.err";
+  ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
+  std::string port;
+  ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << Read(dir + "/hostsim.err");
+
+  Process kvonline;
+  ProcessSpec kv;
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
+  kv.cwd = host;
+  kv.env = {{"KV_SCREEN", "headless"},
+            {"KV_SCREEN_DUMP", dir + "/dump.txt"},
+            {"KV_SCREEN_LOG", dir + "/screen.log"},
+            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
+            {"KV_NOW", kNow},
+            {"KVCPATH", dir}};
+  if (!c.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
+  kv.stderrPath = dir + "/kvonline.err";
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  int code = -1;
+  ASSERT_TRUE(kvonline.Wait(c.limitMs, code)) << "kvonline ran past " << c.limitMs / 1000 << " s and was killed\n"
+                                              << Read(dir + "/screen.log");
+  EXPECT_EQ(code, 0) << Read(dir + "/kvonline.err");
+  int hsCode = -1;
+  EXPECT_TRUE(hostsim.Wait(15000, hsCode)) << "hostsim did not end after the terminal left";
+
+  std::string transcript = Read(dir + "/transcript.txt");
+  std::string screenLog = Read(dir + "/screen.log");
+  SCOPED_TRACE("transcript:\n" + transcript + "\nscreen log:\n" + screenLog);
+
+  // The activity log, line by line.
+  std::string log = Read(host + "/" + kLogName);
+  std::vector<std::string> lines = Split(log, "\r\n");
+  ASSERT_EQ(lines.size(), c.log.size()) << log;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.log[i]))) << "log line " << i + 1 << ": " << lines[i];
+
+  // What the program sent, in order, and what the simulated world did not expect.
+  std::string sent;
+  std::vector<std::string> errors;
+  for (const std::string& line : Split(transcript, "\n")) {
+    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sent += line.substr(3, line.size() - 4);
+    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
+  }
+  EXPECT_EQ(sent, c.sent);
+  ASSERT_EQ(errors.size(), c.transcriptErrors.size()) << transcript;
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_NE(errors[i].find(c.transcriptErrors[i]), std::string::npos) << errors[i];
+
+  for (const std::string& s : c.shown) EXPECT_NE(screenLog.find(s), std::string::npos) << s;
+  for (const std::string& s : c.notShown) EXPECT_EQ(screenLog.find(s), std::string::npos) << s;
+  for (const auto& [name, pattern] : c.files) {
+    std::string text = Read(host + "/" + name);
+    EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << name << ":\n" << text;
+  }
+  for (const std::string& name : c.absent) EXPECT_EQ(::access((host + "/" + name).c_str(), F_OK), -1) << name;
+  // The password is on no record and no screen.
+  for (const std::string& f : {host + "/" + kLogName, dir + "/screen.log", dir + "/dump.txt", host + "/SESSION.LOG"})
+    EXPECT_EQ(Read(f).find(c.password), std::string::npos) << f;
+  // The configuration is written back at the end of every run.
+  EXPECT_EQ(Read(dir + "/KIVRA.CFG").size(), 512u);
+}
+
+Case NetworkA() {
+  Case c;
+  c.name = "NetworkALogOnAndOff";
+  c.args = {"/P1", "/S"};
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  c.shown = {"Logging off...", "Disconnecting modem..."};
+  c.files = {{"SESSION.LOG", "Present system is KVS-01"}};
+  c.absent = {"WHATSNEW"};
+  return c;
+}
+
+Case NetworkB() {
+  Case c;
+  c.name = "NetworkBLogOnAndOff";
+  c.phone = "555-7000";
+  c.hostFields = {"NetworkKind=1"};
+  c.dials = "dial 555-7000 3000 CONNECT 9600 network=B\n";
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = R"(\rATDT555-7000\rACPS\r@?\r70000,100/INT\r**********\rOFF\r)";
+  return c;
+}
+
+Case BusyTwice() {
+  Case c;
+  c.name = "BusyTwiceThenConnect";
+  c.dials = "dial 555-1234 3000 BUSY\ndial 555-1234 3000 BUSY\ndial 555-1234 3000 CONNECT 2400\n";
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = R"(\rATDT555-1234\r\rATDT555-1234\r)" + kLogOnA + R"(OFF\rOFF\r)";
+  return c;
+}
+
+Case NoDialtone() {
+  Case c;
+  c.name = "NoDialtoneThenEsc";
+  // The result comes at once with the echo of the dial command; Esc in the
+  // redial wait ends the dialling without a message.
+  c.dials = "dial 555-1234 200 NO DIALTONE\n";
+  c.keys = "<Wait 10><Esc>";
+  c.sent = R"(\rATDT555-1234\r)";
+  c.notShown = {"Timed out", "User aborted"};
+  c.absent = {kLogName};
+  return c;
+}
+
+Case Silence() {
+  Case c;
+  c.name = "SilenceUntilDialWait";
+  c.hostFields = {"DialWait=8"};
+  c.dials = "dial 555-1234 3000 SILENCE\n";
+  c.sent = R"(\rATDT555-1234\r\rAT\r)";
+  c.shown = {"Timed out waiting for data"};
+  c.absent = {kLogName};
+  return c;
+}
+
+Case WrongPassword() {
+  Case c;
+  c.name = "WrongPasswordTimesOut";
+  c.password = "WRONG";
+  // The service asks for the id again; the after-log-on wait sees none of
+  // its prompts, times out, and silence answers the question.
+  c.log = {kNewLog, R"(!Session ABORTED \(Timeout\) - )" + kStats};
+  c.sent = R"(\rATDT555-1234\r\rCIS\r@?\r70000,100/INT\r*****\r)";
+  c.transcriptErrors = {"wrong password"};
+  c.shown = {"A WAIT timed out.  Abort session? (30 seconds to respond) [N]"};
+  c.limitMs = 200000;
+  return c;
+}
+
+Case CarrierDrop() {
+  Case c;
+  c.name = "CarrierDroppedByTheService";
+  c.faults = "drop greeting after=300\n";
+  c.log = {kNewLog, R"(!Session ABORTED \(Carrier dropped\) - )" + kStats};
+  c.sent = kLogOnA;
+  c.shown = {"Carrier dropped - aborting session"};
+  return c;
+}
+
+// Esc while the service holds its greeting back, and each answer.
+Case Esc(const std::string& name, const std::string& answer, std::vector<std::string> log, bool loggedOff) {
+  Case c;
+  c.name = "Esc" + name;
+  c.faults = "delay greeting 40000\n";
+  c.keys = "<Wait 15><Esc>" + answer;
+  c.log = std::move(log);
+  c.sent = kLogOnA + (loggedOff ? R"(OFF\rOFF\r)" : "");
+  c.shown = {"Abort requested - [Y]es, (N)o, (T)erminal (30 seconds to respond) [Y]"};
+  c.limitMs = 200000;
+  return c;
+}
+
+const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
+
+Case Brief() {
+  Case c;
+  c.name = "BriefLogOn";
+  c.configFields = {"BriefLogOn=1"};
+  c.accounts = "70000,100 KIVRA-DEMO brief\n";
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(\x10SET BRIEF YES\rSET BLANK YES\rSET PAGED NO\rOFF\rOFF\r)";
+  return c;
+}
+
+Case MailWaiting() {
+  Case c;
+  c.name = "MailWaitingSeen";
+  c.hostFields = {"MailFirst=1"};
+  c.accounts = "70000,100 KIVRA-DEMO mail\n";
+  // The mail exchange is fetched first because the log-on saw the notice.
+  c.log = {kNewLog, "", kOn, kSystem, " CISMAIL             00:00:00", kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  return c;
+}
+
+Case WhatsNew() {
+  Case c;
+  c.name = "WhatsNewCaptured";
+  c.whatsNew = "What's New This Week\n\n 1 Kivra reads your forums offline\n 2 Simulated weather\n";
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  c.files = {{"WHATSNEW", "^What's New This Week, 05-Mar-93 \\(FREE\\)\r\n[^]*"
+                          " 1 Kivra reads your forums offline\r\n 2 Simulated weather\r\n"}};
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OnlineRun,
+    ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), WrongPassword(), CarrierDrop(),
+                      Esc("Yes", "<Wait 2>y", {kNewLog, kUserAbort}, false),
+                      Esc("Enter", "<Wait 2><Enter>", {kNewLog, kUserAbort}, false),
+                      Esc("Silence", "", {kNewLog, kUserAbort}, false),
+                      Esc("No", "<Wait 2>n", {kNewLog, "", kOn, kSystem, kOff}, true),
+                      Esc("Terminal", "<Wait 2>t",
+                          {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
+                           R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
+                          false),
+                      Brief(), MailWaiting(), WhatsNew()),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kv::e2e
