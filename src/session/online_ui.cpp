@@ -75,7 +75,8 @@ class ScreenOnlineUi : public OnlineUi {
     // Attribute A is pair 0 of the live set 2, attribute B its pair 3.
     const ColourSet& set = LiveColourSet(2);
     int pair = emphasis ? 3 : 0;
-    std::string line(text);
+    // One blank column inside the frame, as the message boxes have.
+    std::string line = " " + std::string(text);
     line.resize(static_cast<size_t>(dialer_->Width()), ' ');
     dialer_->WriteText(row, 1, line, ColorMono(set.Colour(pair), set.Mono(pair)));
   }
