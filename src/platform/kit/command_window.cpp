@@ -1,0 +1,44 @@
+#include "platform/kit/command_window.h"
+
+#include "platform/kit/commands.h"
+
+namespace kv {
+
+CommandWindow::CommandWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
+                             CommandProcessor* processor)
+    : Window(interior, colours, options), processor_(processor) {}
+
+bool CommandWindow::EndsProcessing(uint16_t command) const {
+  switch (command) {
+    case kCmdSelect:
+    case kCmdQuit:
+    case kCmdError:
+    case kCmdMouseSelect:
+    case kCmdMousePress:
+    case kCmdMouseQuit: return true;
+    default: return command >= kCmdUser;
+  }
+}
+
+uint16_t CommandWindow::ReadCommand() {
+  lastCommand_ = processor_->GetCommand();
+  lastKey_ = processor_->LastKey();
+  return lastCommand_;
+}
+
+void CommandWindow::Process() {
+  if (!Draw()) {
+    lastCommand_ = kCmdError;
+    ReportError(static_cast<uint16_t>(Status()), "");
+    return;
+  }
+  while (!EndsProcessing(ReadCommand())) {
+  }
+}
+
+void CommandWindow::ReportError(uint16_t code, const std::string& text) {
+  lastError_ = code;
+  if (errorProc_) errorProc_(code, text);
+}
+
+}  // namespace kv

@@ -1,0 +1,51 @@
+#pragma once
+// A window driven by a command processor: it reads keys as commands until
+// one comes that its caller must handle, and keeps the last command and key
+// and an error procedure for what the kit reports.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/kit/command_processor.h"
+#include "platform/kit/window.h"
+
+namespace kv {
+
+class CommandWindow : public Window {
+ public:
+  using ErrorProc = std::function<void(uint16_t code, const std::string& text)>;
+
+  // The processor is not owned; several windows may share one.
+  CommandWindow(const Rect& interior, const ColourPairs& colours, uint32_t options, CommandProcessor* processor);
+
+  CommandProcessor& Processor() { return *processor_; }
+  void SetProcessor(CommandProcessor* processor) { processor_ = processor; }
+
+  // Draws the window, then reads commands until one that ends processing
+  // (see EndsProcessing); the caller reads LastCommand().
+  virtual void Process();
+  // Select, quit, error, mouse select, mouse press, mouse quit and every
+  // command from 200 up.
+  virtual bool EndsProcessing(uint16_t command) const;
+
+  // Reads one command through the processor and remembers it and its key.
+  uint16_t ReadCommand();
+  uint16_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(uint16_t command) { lastCommand_ = command; }
+  uint16_t LastKey() const { return lastKey_; }
+
+  // The error procedure; none set: errors are only remembered.
+  void SetErrorProc(ErrorProc proc) { errorProc_ = std::move(proc); }
+  void ReportError(uint16_t code, const std::string& text);
+  uint16_t LastError() const { return lastError_; }
+
+ private:
+  CommandProcessor* processor_;
+  uint16_t lastCommand_ = 0;
+  uint16_t lastKey_ = 0;
+  uint16_t lastError_ = 0;
+  ErrorProc errorProc_;
+};
+
+}  // namespace kv

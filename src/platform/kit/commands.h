@@ -1,0 +1,32 @@
+#pragma once
+// Command numbers: what a command processor turns keys into. Numbers from
+// 200 up are the programs' own.
+
+#include <cstdint>
+
+namespace kv {
+
+inline constexpr uint16_t kCmdNone = 0;         // a key with no command
+inline constexpr uint16_t kCmdChar = 1;         // an ordinary character
+inline constexpr uint16_t kCmdSelect = 3;       // Enter: accept, choose
+inline constexpr uint16_t kCmdQuit = 4;         // Esc: leave
+inline constexpr uint16_t kCmdError = 5;        // the kit reported an error
+inline constexpr uint16_t kCmdMouseSelect = 6;  // left button released
+inline constexpr uint16_t kCmdHome = 8;
+inline constexpr uint16_t kCmdEnd = 9;
+inline constexpr uint16_t kCmdLeft = 10;
+inline constexpr uint16_t kCmdRight = 11;
+inline constexpr uint16_t kCmdUp = 12;
+inline constexpr uint16_t kCmdDown = 13;
+inline constexpr uint16_t kCmdWordLeft = 16;
+inline constexpr uint16_t kCmdWordRight = 17;
+inline constexpr uint16_t kCmdPageUp = 18;
+inline constexpr uint16_t kCmdPageDown = 19;
+inline constexpr uint16_t kCmdDelete = 25;
+inline constexpr uint16_t kCmdInsert = 30;
+inline constexpr uint16_t kCmdHelp = 31;
+inline constexpr uint16_t kCmdMousePress = 134;  // a button pressed
+inline constexpr uint16_t kCmdMouseQuit = 135;   // right button released
+inline constexpr uint16_t kCmdUser = 200;        // the first of the programs' own
+
+}  // namespace kv

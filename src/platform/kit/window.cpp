@@ -1,0 +1,343 @@
+#include "platform/kit/window.h"
+
+#include <algorithm>
+
+namespace kv {
+
+WindowStack& TheWindowStack() {
+  static WindowStack stack;
+  return stack;
+}
+
+// ---- the stack
+
+bool WindowStack::Contains(const Window* w) const { return IndexOf(w) >= 0; }
+
+int WindowStack::IndexOf(const Window* w) const {
+  for (size_t i = 0; i < windows_.size(); ++i)
+    if (windows_[i] == w) return static_cast<int>(i);
+  return -1;
+}
+
+void WindowStack::EraseAll() {
+  while (!windows_.empty()) windows_.back()->Erase();
+}
+
+void WindowStack::Lift(size_t from) {
+  for (size_t i = windows_.size(); i-- > from;) windows_[i]->TakeDown(true);
+}
+
+void WindowStack::Relay(size_t from) {
+  for (size_t i = from; i < windows_.size(); ++i) windows_[i]->PutUp();
+}
+
+void WindowStack::Remove(Window* w) {
+  int idx = IndexOf(w);
+  if (idx < 0) return;
+  auto i = static_cast<size_t>(idx);
+  Lift(i + 1);
+  w->TakeDown(false);
+  windows_.erase(windows_.begin() + idx);
+  Relay(i);
+}
+
+void WindowStack::Raise(Window* w) {
+  int idx = IndexOf(w);
+  if (idx < 0 || static_cast<size_t>(idx) + 1 == windows_.size()) return;
+  auto i = static_cast<size_t>(idx);
+  Lift(i + 1);
+  w->TakeDown(true);
+  windows_.erase(windows_.begin() + idx);
+  windows_.push_back(w);
+  Relay(i);
+}
+
+void WindowStack::StoreFrom(int level, int row, int col, Cell cell) {
+  for (size_t i = static_cast<size_t>(level + 1); i < windows_.size(); ++i) {
+    Window* w = windows_[i];
+    if (!w->Covers(row, col)) continue;
+    if (Cell* slot = w->under_.At(row, col)) *slot = cell;
+    if (w->drawnOuter_.Contains(row, col)) return;  // hidden under that window
+    cell.attr = w->Attr(kShadowPair);               // seen through its shadow
+  }
+  TheScreen().Put(row, col, cell);
+}
+
+Cell WindowStack::LoadFrom(int level, int row, int col) const {
+  for (size_t i = static_cast<size_t>(level + 1); i < windows_.size(); ++i) {
+    const Window* w = windows_[i];
+    if (!w->Covers(row, col)) continue;
+    if (const Cell* slot = w->under_.At(row, col)) return *slot;
+  }
+  return TheScreen().At(row, col);
+}
+
+// ---- windows
+
+Window::Window(const Rect& interior, const ColourPairs& colours, uint32_t options)
+    : interior_(interior), colours_(colours), options_(options) {
+  frames_[1].chars = kSingleFrame;
+  if (interior_.Empty() || !TheScreen().Bounds().Contains(Outer())) status_ = kKitErrBadWindow;
+}
+
+Window::~Window() {
+  if (shown_) Erase();
+}
+
+void Window::SetInterior(const Rect& interior) { interior_ = interior; }
+
+Rect Window::Outer() const { return (options_ & kWinFramed) ? interior_.Grown(1) : interior_; }
+
+void Window::SetOptions(uint32_t options) { options_ = options; }
+
+bool Window::InShadow(int row, int col) const {
+  if (!drawnShadow_) return false;
+  const Rect& o = drawnOuter_;
+  bool right = col >= o.right + 1 && col <= o.right + 2 && row >= o.top + 1 && row <= o.bottom + 1;
+  bool below = row == o.bottom + 1 && col >= o.left + 2 && col <= o.right + 2;
+  return right || below;
+}
+
+Rect Window::SavedArea() const {
+  Rect a = drawnOuter_;
+  if (drawnShadow_) {
+    a.right += 2;
+    a.bottom += 1;
+  }
+  return a;
+}
+
+void Window::DrawShadow() {
+  if (!drawnShadow_) return;
+  Screen& s = TheScreen();
+  Rect a = SavedArea().Intersect(s.Bounds());
+  uint8_t attr = Attr(kShadowPair);
+  for (int row = a.top; row <= a.bottom; ++row)
+    for (int col = a.left; col <= a.right; ++col)
+      if (InShadow(row, col)) s.Put(row, col, {s.At(row, col).ch, attr});
+}
+
+void Window::Store(int row, int col, Cell cell) {
+  TheWindowStack().StoreFrom(TheWindowStack().IndexOf(this), row, col, cell);
+}
+
+Cell Window::Load(int row, int col) const { return TheWindowStack().LoadFrom(TheWindowStack().IndexOf(this), row, col); }
+
+void Window::TakeDown(bool keepLook) {
+  if (keepLook) look_ = TheScreen().Save(drawnOuter_);
+  TheScreen().Restore(under_);
+  if (!keepLook) {
+    shown_ = false;
+    under_ = {};
+    look_ = {};
+  }
+}
+
+void Window::PutUp() {
+  under_ = TheScreen().Save(SavedArea());
+  DrawShadow();
+  TheScreen().Restore(look_);
+  look_ = {};
+}
+
+bool Window::Draw() {
+  if (status_) return false;
+  if (shown_) {
+    BringToFront();
+    DrawFrame();
+    return true;
+  }
+  Rect outer = Outer();
+  if (!TheScreen().Bounds().Contains(outer)) {
+    status_ = kKitErrBadWindow;
+    return false;
+  }
+  drawnOuter_ = outer;
+  drawnShadow_ = (options_ & kWinShadow) != 0;
+  drawnFramed_ = (options_ & kWinFramed) != 0;
+  under_ = TheScreen().Save(SavedArea());
+  shown_ = true;
+  TheWindowStack().Push(this);
+  DrawShadow();
+  DrawFrame();
+  if (options_ & kWinClear) Clear();
+  return true;
+}
+
+void Window::Erase() {
+  if (shown_) TheWindowStack().Remove(this);
+}
+
+void Window::BringToFront() {
+  if (shown_) TheWindowStack().Raise(this);
+}
+
+void Window::UseFrame(int which) {
+  activeFrame_ = which & 1;
+  DrawFrame();
+}
+
+void Window::SetScrollBar(bool on, uint8_t barChar, uint8_t sliderChar) {
+  scrollBar_ = on;
+  barChar_ = barChar;
+  sliderChar_ = sliderChar;
+  DrawFrame();
+}
+
+void Window::SetScrollValue(int value, int maximum) {
+  scrollMax_ = std::max(1, maximum);
+  scrollValue_ = std::clamp(value, 1, scrollMax_);
+  if (scrollBar_) DrawFrame();
+}
+
+void Window::DrawFrame() {
+  const Rect& o = drawnOuter_;
+  if (!shown_ || !drawnFramed_ || o.Width() < 2 || o.Height() < 2) return;
+  const FrameData& f = frames_[activeFrame_];
+  const uint8_t fa = Attr(kFramePair), ta = Attr(kTitlePair);
+  Store(o.top, o.left, {f.chars.TopLeft(), fa});
+  Store(o.bottom, o.left, {f.chars.BottomLeft(), fa});
+  Store(o.top, o.right, {f.chars.TopRight(), fa});
+  Store(o.bottom, o.right, {f.chars.BottomRight(), fa});
+  for (int col = o.left + 1; col < o.right; ++col) {
+    Store(o.top, col, {f.chars.Top(), fa});
+    Store(o.bottom, col, {f.chars.Bottom(), fa});
+  }
+  for (int row = o.top + 1; row < o.bottom; ++row) {
+    Store(row, o.left, {f.chars.Left(), fa});
+    Store(row, o.right, {f.chars.Right(), fa});
+  }
+  const int inner = o.Width() - 2;
+  auto centred = [&](int row, const std::string& text) {
+    size_t len = std::min(text.size(), static_cast<size_t>(inner));
+    int start = o.left + 1 + (inner - static_cast<int>(len)) / 2;
+    for (size_t i = 0; i < len; ++i) Store(row, start + static_cast<int>(i), {static_cast<uint8_t>(text[i]), ta});
+  };
+  centred(o.top, f.title);
+  centred(o.bottom, f.footer);
+  if (scrollBar_) {
+    const int h = o.Height() - 2;
+    for (int i = 0; i < h; ++i) Store(o.top + 1 + i, o.right, {barChar_, Attr(kScrollBarPair)});
+    int pos = (h <= 1 || scrollMax_ <= 1) ? 0 : (scrollValue_ - 1) * (h - 1) / (scrollMax_ - 1);
+    if (h >= 1) Store(o.top + 1 + pos, o.right, {sliderChar_, Attr(kSliderPair)});
+  }
+}
+
+void Window::WriteText(int row, int col, std::string_view text, uint8_t attr) {
+  if (row < 1 || row > Height()) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > Width()) break;
+    Store(interior_.top + row - 1, interior_.left + c - 1, {static_cast<uint8_t>(text[i]), attr});
+  }
+}
+
+void Window::WriteChars(int row, int col, std::string_view text) {
+  if (row < 1 || row > Height()) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > Width()) break;
+    int sr = interior_.top + row - 1, sc = interior_.left + c - 1;
+    Store(sr, sc, {static_cast<uint8_t>(text[i]), Load(sr, sc).attr});
+  }
+}
+
+void Window::WriteAttrs(int row, int col, int count, uint8_t attr) {
+  if (row < 1 || row > Height()) return;
+  for (int c = std::max(col, 1); c < col + count && c <= Width(); ++c) {
+    int sr = interior_.top + row - 1, sc = interior_.left + c - 1;
+    Store(sr, sc, {Load(sr, sc).ch, attr});
+  }
+}
+
+int Window::WriteSwitching(int row, int col, std::string_view text, const SwitchAttrs& attrs) {
+  int current = 0;
+  int c = col;
+  for (char ch : text) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b >= 1 && b <= 3) {
+      current = current == b ? 0 : b;
+      continue;
+    }
+    if (row >= 1 && row <= Height() && c >= 1 && c <= Width())
+      Store(interior_.top + row - 1, interior_.left + c - 1, {b, attrs[current]});
+    ++c;
+  }
+  return c - col;
+}
+
+void Window::Fill(const Rect& r, uint8_t ch, uint8_t attr) {
+  Rect in = r.Intersect({1, 1, Width(), Height()});
+  for (int row = in.top; row <= in.bottom; ++row)
+    for (int col = in.left; col <= in.right; ++col)
+      Store(interior_.top + row - 1, interior_.left + col - 1, {ch, attr});
+}
+
+void Window::Clear(uint8_t attr) { Fill({1, 1, Width(), Height()}, ' ', attr); }
+
+Cell Window::ReadCell(int row, int col) const {
+  if (row < 1 || row > Height() || col < 1 || col > Width()) return Cell{};
+  return Load(interior_.top + row - 1, interior_.left + col - 1);
+}
+
+void Window::ScrollUp(int lines) {
+  const int h = Height(), w = Width();
+  if (lines <= 0) return;
+  lines = std::min(lines, h);
+  for (int row = 1; row <= h - lines; ++row)
+    for (int col = 1; col <= w; ++col) {
+      Cell c = ReadCell(row + lines, col);
+      Store(interior_.top + row - 1, interior_.left + col - 1, c);
+    }
+  Fill({1, h - lines + 1, w, h}, ' ', TextAttr());
+}
+
+void Window::ScrollDown(int lines) {
+  const int h = Height(), w = Width();
+  if (lines <= 0) return;
+  lines = std::min(lines, h);
+  for (int row = h; row > lines; --row)
+    for (int col = 1; col <= w; ++col) {
+      Cell c = ReadCell(row - lines, col);
+      Store(interior_.top + row - 1, interior_.left + col - 1, c);
+    }
+  Fill({1, 1, w, lines}, ' ', TextAttr());
+}
+
+void Window::GotoXY(int row, int col) { TheScreen().SetCursor(interior_.top + row - 1, interior_.left + col - 1); }
+
+int Window::CursorRow() const { return TheScreen().CursorRow() - interior_.top + 1; }
+
+int Window::CursorCol() const { return TheScreen().CursorCol() - interior_.left + 1; }
+
+void Window::WriteTty(std::string_view text) {
+  const int h = Height(), w = Width();
+  int row = std::clamp(CursorRow(), 1, h);
+  int col = std::clamp(CursorCol(), 1, w);
+  for (char ch : text) {
+    switch (ch) {
+      case '\r': col = 1; break;
+      case '\n': ++row; break;
+      case '\b':
+        if (col > 1) --col;
+        break;
+      case '\a': break;
+      default:
+        Store(interior_.top + row - 1, interior_.left + col - 1, {static_cast<uint8_t>(ch), TextAttr()});
+        if (++col > w) {
+          col = 1;
+          ++row;
+        }
+        break;
+    }
+    if (row > h) {
+      ScrollUp(row - h);
+      row = h;
+    }
+  }
+  GotoXY(row, col);
+}
+
+}  // namespace kv

@@ -1,0 +1,226 @@
+#include "platform/screen/screen.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/screen/attributes.h"
+#include "platform/screen/cp437.h"
+
+namespace kv {
+
+namespace {
+bool gMonochrome = false;
+Screen* gScreen = nullptr;
+}  // namespace
+
+void SetMonochrome(bool on) { gMonochrome = on; }
+bool IsMonochrome() { return gMonochrome; }
+
+Screen& TheScreen() {
+  if (gScreen) return *gScreen;
+  static Screen standIn;
+  return standIn;
+}
+
+void SetScreen(Screen* screen) { gScreen = screen; }
+
+Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols)) {}
+
+Screen::~Screen() {
+  Close();
+  if (gScreen == this) gScreen = nullptr;
+}
+
+bool Screen::SetRows(int rows) {
+  if (rows != 25 && rows != 43 && rows != 50) return false;
+  rows_ = rows;
+  cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{});
+  cursorRow_ = cursorCol_ = 1;
+  Touch();
+  if (backend_) backend_->Resized(*this);
+  return true;
+}
+
+Cell* Screen::CellAt(int row, int col) {
+  if (row < 1 || row > rows_ || col < 1 || col > cols_) return nullptr;
+  return &cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+}
+
+void Screen::Touch() {
+  ++generation_;
+  if (backend_) backend_->Changed(*this);
+}
+
+Cell Screen::At(int row, int col) const {
+  const Cell* c = const_cast<Screen*>(this)->CellAt(row, col);
+  return c ? *c : Cell{};
+}
+
+void Screen::Put(int row, int col, Cell cell) {
+  if (Cell* c = CellAt(row, col)) {
+    *c = cell;
+    Touch();
+  }
+}
+
+void Screen::WriteText(int row, int col, std::string_view text, uint8_t attr) {
+  if (row < 1 || row > rows_) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Cell* c = CellAt(row, col + static_cast<int>(i))) *c = {static_cast<uint8_t>(text[i]), attr};
+  }
+  Touch();
+}
+
+void Screen::WriteChars(int row, int col, std::string_view text) {
+  if (row < 1 || row > rows_) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Cell* c = CellAt(row, col + static_cast<int>(i))) c->ch = static_cast<uint8_t>(text[i]);
+  }
+  Touch();
+}
+
+void Screen::WriteAttrs(int row, int col, int count, uint8_t attr) {
+  if (row < 1 || row > rows_) return;
+  for (int i = 0; i < count; ++i) {
+    if (Cell* c = CellAt(row, col + i)) c->attr = attr;
+  }
+  Touch();
+}
+
+int Screen::WriteSwitching(int row, int col, std::string_view text, const SwitchAttrs& attrs) {
+  int current = 0;
+  int x = col;
+  for (char ch : text) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b >= 1 && b <= 3) {
+      current = current == b ? 0 : b;
+      continue;
+    }
+    if (Cell* c = CellAt(row, x)) *c = {b, attrs[current]};
+    ++x;
+  }
+  Touch();
+  return x - col;
+}
+
+void Screen::Fill(const Rect& r, uint8_t ch, uint8_t attr) {
+  Rect in = r.Intersect(Bounds());
+  for (int row = in.top; row <= in.bottom; ++row)
+    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = {ch, attr};
+  Touch();
+}
+
+void Screen::FillAttrs(const Rect& r, uint8_t attr) {
+  Rect in = r.Intersect(Bounds());
+  for (int row = in.top; row <= in.bottom; ++row)
+    for (int col = in.left; col <= in.right; ++col) CellAt(row, col)->attr = attr;
+  Touch();
+}
+
+CellBlock Screen::Save(const Rect& r) const {
+  CellBlock block;
+  block.rect = r.Intersect(Bounds());
+  if (block.rect.Empty()) return block;
+  block.cells.reserve(static_cast<size_t>(block.rect.Width() * block.rect.Height()));
+  for (int row = block.rect.top; row <= block.rect.bottom; ++row)
+    for (int col = block.rect.left; col <= block.rect.right; ++col) block.cells.push_back(At(row, col));
+  return block;
+}
+
+void Screen::Restore(const CellBlock& block) {
+  if (block.Empty()) return;
+  for (int row = block.rect.top; row <= block.rect.bottom; ++row)
+    for (int col = block.rect.left; col <= block.rect.right; ++col)
+      if (Cell* c = CellAt(row, col)) *c = *block.At(row, col);
+  Touch();
+}
+
+void Screen::ScrollUp(const Rect& r, int lines, uint8_t attr) {
+  Rect in = r.Intersect(Bounds());
+  if (in.Empty() || lines <= 0) return;
+  if (lines >= in.Height()) {
+    Fill(in, ' ', attr);
+    return;
+  }
+  for (int row = in.top; row <= in.bottom - lines; ++row)
+    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = *CellAt(row + lines, col);
+  Fill({in.left, in.bottom - lines + 1, in.right, in.bottom}, ' ', attr);
+}
+
+void Screen::ScrollDown(const Rect& r, int lines, uint8_t attr) {
+  Rect in = r.Intersect(Bounds());
+  if (in.Empty() || lines <= 0) return;
+  if (lines >= in.Height()) {
+    Fill(in, ' ', attr);
+    return;
+  }
+  for (int row = in.bottom; row >= in.top + lines; --row)
+    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = *CellAt(row - lines, col);
+  Fill({in.left, in.top, in.right, in.top + lines - 1}, ' ', attr);
+}
+
+void Screen::SetCursor(int row, int col) {
+  if (row == cursorRow_ && col == cursorCol_) return;
+  cursorRow_ = row;
+  cursorCol_ = col;
+  Touch();
+}
+
+void Screen::SetCursorShape(CursorShape shape) {
+  if (shape == cursorShape_) return;
+  cursorShape_ = shape;
+  Touch();
+}
+
+std::string Screen::RowText(int row) const {
+  std::string line;
+  int last = cols_;
+  while (last >= 1 && (At(row, last).ch == ' ' || At(row, last).ch == 0)) --last;
+  for (int col = 1; col <= last; ++col) AppendUtf8(line, Cp437ToUnicode(At(row, col).ch));
+  return line;
+}
+
+std::string Screen::DumpText() const {
+  std::string out;
+  for (int row = 1; row <= rows_; ++row) {
+    out += RowText(row);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string Screen::RowAttrs(int row) const {
+  std::string out;
+  char buf[4];
+  for (int col = 1; col <= cols_; ++col) {
+    std::snprintf(buf, sizeof buf, "%02X", At(row, col).attr);
+    if (col > 1) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+void Screen::SetBackend(std::unique_ptr<ScreenBackend> backend) {
+  backend_ = std::move(backend);
+  closed_ = false;
+}
+
+void Screen::Refresh() {
+  if (backend_ && !closed_) backend_->Present(*this);
+}
+
+void Screen::Suspend() {
+  if (backend_ && !closed_) backend_->Suspend();
+}
+
+void Screen::Resume() {
+  if (backend_ && !closed_) backend_->Resume(*this);
+}
+
+void Screen::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (backend_) backend_->Close(*this);
+}
+
+}  // namespace kv
