@@ -1,0 +1,253 @@
+// The simulated service behind the comms layer's in-process line, and the
+// hostsim program on loopback over tcp:// and rfc2217://.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/comms/dce_end.h"
+#include "platform/comms/open_port.h"
+#include "platform/dos/clock.h"
+#include "tools/hostsim/dce_service.h"
+
+namespace kv::hostsim {
+namespace {
+
+Fixture World() {
+  Fixture fx;
+  fx.answerDelayMs = 20;
+  fx.paceCps = 0;
+  fx.modem.dials["5551234"] = {{300, "CONNECT 2400", NetworkKind::A}};
+  fx.accounts = {{"70000,100", "SECRET", false, false, false}};
+  return fx;
+}
+
+// Reads from the port until text has come or the ticks passed without a byte.
+std::string ReadUntil(ComPort& port, const std::string& text, uint32_t ticks = 36) {
+  std::string got;
+  uint8_t c = 0;
+  while (got.find(text) == std::string::npos && port.GetCharTimeout(c, ticks)) got += static_cast<char>(c);
+  return got;
+}
+
+TEST(DceService, AnOrdinaryPortTalksToItOnTheTestClock) {
+  TestClock clock(CivilToMs(1991, 3, 12, 14, 0, 0));
+  SetClock(&clock);
+  {
+    Fixture fx = World();
+    Transcript transcript;
+    auto line = MakeInProcessLine();
+    DceService sim(*line.dce, fx, transcript);
+    ComPort& port = *line.dte;
+
+    ASSERT_TRUE(port.PutString("ATZ\r"));
+    EXPECT_EQ(ReadUntil(port, "OK\r\n"), "ATZ\r\r\nOK\r\n");
+    EXPECT_FALSE(port.Carrier());
+    ASSERT_TRUE(port.PutString("ATDT5551234\r"));
+    EXPECT_EQ(ReadUntil(port, "CONNECT 2400\r\n", 18 * 5), "ATDT5551234\r\r\nCONNECT 2400\r\n");
+    EXPECT_TRUE(port.Carrier());
+    ASSERT_TRUE(port.PutString("\r"));
+    EXPECT_EQ(ReadUntil(port, "Host Name: "), "\r\nHost Name: ");
+    port.SendBreak(100);
+    port.SetDtr(false);
+    EXPECT_EQ(ReadUntil(port, "NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+    EXPECT_FALSE(port.Carrier());
+    std::string text = transcript.Text(false);
+    EXPECT_NE(text.find("= break\n= DTR down\n* hang-up by DTR\n= DCD down\n"), std::string::npos) << text;
+    EXPECT_TRUE(transcript.ErrorTexts().empty());
+  }
+  SetClock(nullptr);
+}
+
+// A scratch folder with a fixture whose dial answers at once.
+struct TempFixture {
+  TempFixture() {
+    char tmpl[] = "/tmp/hostsim-prog-XXXXXX";
+    dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/service.txt") << "answer_delay_ms = 20\npace = off\n";
+    std::ofstream(dir + "/modem.txt") << "dial 5551234 300 CONNECT 2400 network=A\n";
+    std::ofstream(dir + "/accounts.txt") << "70000,100 SECRET\n";
+  }
+  ~TempFixture() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string Transcript() const {
+    std::ifstream in(dir + "/transcript.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string dir;
+};
+
+constexpr int64_t kDeadlineMs = 5000;
+
+// The program, started with its output on a pipe; killed if it outlives the test.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      std::string bin = HOSTSIM_BIN;
+      argv.push_back(bin.data());
+      std::vector<std::string> copy = args;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(bin.c_str(), argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  // The first line of its output: the port it listens on.
+  int Port() {
+    std::string line;
+    int64_t end = TheClock().NowMs() + kDeadlineMs;
+    while (line.find('\n') == std::string::npos && TheClock().NowMs() < end) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buf[64];
+      ssize_t n = read(out_, buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<size_t>(n));
+    }
+    return line.find('\n') == std::string::npos ? -1 : std::atoi(line.c_str());
+  }
+  // Its exit status, or -1 when it has not ended in time.
+  int Wait() {
+    int64_t end = TheClock().NowMs() + kDeadlineMs;
+    while (TheClock().NowMs() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      TheClock().Idle();
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+};
+
+int ConnectTo(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string ReadSocketUntil(int fd, const std::string& text) {
+  std::string got;
+  int64_t end = TheClock().NowMs() + kDeadlineMs;
+  while (got.find(text) == std::string::npos && TheClock().NowMs() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+TEST(Program, AnswersAtCommandsOverTcp) {
+  TempFixture fx;
+  Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", fx.dir, "--transcript", fx.dir + "/transcript.txt",
+                "--no-times", "--once", "--grace", "300"});
+  int port = prog.Port();
+  ASSERT_GT(port, 0);
+  int fd = ConnectTo(port);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
+  EXPECT_EQ(ReadSocketUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");
+  ASSERT_EQ(write(fd, "ATDT5551234\r", 12), 12);
+  EXPECT_EQ(ReadSocketUntil(fd, "CONNECT 2400\r\n"), "ATDT5551234\r\r\nCONNECT 2400\r\n");
+  ASSERT_EQ(write(fd, "\r", 1), 1);
+  EXPECT_EQ(ReadSocketUntil(fd, "Host Name: "), "\r\nHost Name: ");
+  close(fd);  // DTR drops with the connection, and with &D2 the call with it
+  EXPECT_EQ(prog.Wait(), 0);
+  std::string t = fx.Transcript();
+  EXPECT_EQ(t.find("= DCD down\n= DTR down\n= connection from 127.0.0.1:"), 0u) << t;
+  EXPECT_NE(t.find("< \"ATZ\\r\"\n> \"ATZ\\r\"\n* modem reset (ATZ)\n> \"\\r\\nOK\\r\\n\"\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("= connection closed\n= DTR down\n* hang-up by DTR\n= DCD down\n> \"\\r\\nNO CARRIER\\r\\n\"\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("\n! "), std::string::npos) << t;
+}
+
+TEST(Program, CarriesTheModemLinesOverRfc2217) {
+  TempFixture fx;
+  Program prog({"--listen", "rfc2217://127.0.0.1:0", "--fixture", fx.dir, "--transcript",
+                fx.dir + "/transcript.txt", "--no-times", "--once"});
+  int port = prog.Port();
+  ASSERT_GT(port, 0);
+  {
+    PortOptions opt;
+    opt.line.baud = 9600;
+    int status = 0;
+    auto com = OpenSocketPort(0, "127.0.0.1", static_cast<uint16_t>(port), true, opt, &status);
+    ASSERT_TRUE(com) << status;
+    auto until = [&](const std::function<bool()>& done) {
+      int64_t end = TheClock().NowMs() + kDeadlineMs;
+      while (!done() && TheClock().NowMs() < end) {
+        com->Poll();
+        TheClock().Idle();
+      }
+      return done();
+    };
+    ASSERT_TRUE(com->PutString(std::string("AT\xFF\r", 4)));  // IAC goes through undoubled at the far end
+    EXPECT_NE(ReadUntil(*com, "OK\r\n"), "");
+    EXPECT_TRUE(until([&] { return !com->Carrier(); }));
+    ASSERT_TRUE(com->PutString("ATDT5551234\r"));
+    EXPECT_TRUE(until([&] { return com->Carrier(); }));  // the carrier comes after CONNECT
+    com->SetDtr(false);
+    EXPECT_TRUE(until([&] { return !com->Carrier(); }));
+  }  // closing the port ends the program's one session
+  EXPECT_EQ(prog.Wait(), 0);
+  std::string t = fx.Transcript();
+  EXPECT_NE(t.find("= line 9600 8-N-1\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("< \"AT\\xFF\\r\"\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("> \"\\r\\nCONNECT 2400\\r\\n\"\n= DCD up\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("= DTR down\n* hang-up by DTR\n= DCD down\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("= connection closed\n"), std::string::npos) << t;
+}
+
+TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {
+  TempFixture fx;
+  Program prog({"--listen", "tcp://0.0.0.0:0", "--fixture", fx.dir});
+  EXPECT_EQ(prog.Port(), -1);
+  EXPECT_EQ(prog.Wait(), 2);
+}
+
+}  // namespace
+}  // namespace kv::hostsim

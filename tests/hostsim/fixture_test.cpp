@@ -1,0 +1,249 @@
+// The fixture folder and the transcript's text.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/dos/clock.h"
+#include "tools/hostsim/fixture.h"
+#include "tools/hostsim/transcript.h"
+
+namespace kv::hostsim {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/hostsim-fixture-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path + "/" + name, std::ios::binary) << text;
+  }
+  std::string path;
+};
+
+TEST(Fixture, TheDemoWorldLoadsCleanly) {
+  const char* src = std::getenv("KV_TEST_SRC");
+  ASSERT_NE(src, nullptr);
+  Fixture fx;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadFixture(std::string(src) + "/tools/hostsim/fixtures/demo", fx, error, &warnings)) << error;
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(fx.modem.dials["5551234"].size(), 3u);
+  EXPECT_EQ(fx.modem.dials["5551234"][2].result, "CONNECT 2400/ARQ");
+  EXPECT_EQ(fx.modem.dials["5557000"][0].network, NetworkKind::B);
+  ASSERT_NE(fx.FindAccount("70000,100"), nullptr);
+  EXPECT_TRUE(fx.FindAccount("70000,100")->mailWaiting);
+  EXPECT_TRUE(fx.FindAccount("70000,200")->briefLogon);
+  EXPECT_EQ(fx.netB.ending, Ending::Eot);
+  EXPECT_NE(fx.whatsNew.find("What's New"), std::string::npos);
+}
+
+TEST(Fixture, EveryFileAndSetting) {
+  TempDir d;
+  d.Write("service.txt",
+          "# comment\n\nsystem = TEST-9\nprompt_char = none\nanswer_delay_ms = 5\npace = 120\n"
+          "timezone = PST\nmax_logon_tries = 2\ngoodbye = \"Bye\\r\\n\"\nline = direct\n");
+  d.Write("modem.txt",
+          "profile = E0 V0\r\nok_delay_ms = 7\r\nreset_delay_ms = 9\r\n"
+          "dial (555)123-4567  100  NO DIALTONE\r\ndial 5551234567 200 connect 1200/REL network=direct\r\n"
+          "dial * 300 SILENCE\r\n");
+  d.Write("networks.txt",
+          "[A]\nhost = XA\nprompt = \"Host? \"\nending = hangup\nprompt_delay_ms = 11\n"
+          "[b]\nhost = XB\nident = D\nbanner = \"ident\\x3A \"\nbanner_delay_ms = 12\nending = host\n"
+          "connected = \"ok\"\nunknown_host = \"no\"\nbye = \"bye\"\n");
+  d.Write("accounts.txt", "1,2 pw1 mail ok\n3,4 pw2 brief\n");
+  d.Write("greeting.txt", "line one\rline two\n");
+  d.Write("whatsnew.txt", "news\r\n");
+  d.Write("menu.txt", "menu");
+  d.Write("faults.txt",
+          "stall password for=500\ndrop greeting after=20 n=2\ndelay * 100\ndelay reset 50\n"
+          "noise 0.25 seed=9\nbit7 even\n");
+  Fixture fx;
+  std::string error;
+  ASSERT_TRUE(LoadFixture(d.path, fx, error)) << error;
+  EXPECT_EQ(fx.systemName, "TEST-9");
+  EXPECT_EQ(fx.promptChar, "");
+  EXPECT_EQ(fx.answerDelayMs, 5);
+  EXPECT_EQ(fx.paceCps, 120);
+  EXPECT_EQ(fx.timeZone, "PST");
+  EXPECT_EQ(fx.maxLogonTries, 2);
+  EXPECT_EQ(fx.goodbye, "Bye\r\n");
+  EXPECT_TRUE(fx.directLine);
+  EXPECT_EQ(fx.modem.profile, "E0 V0");
+  EXPECT_EQ(fx.modem.okDelayMs, 7);
+  EXPECT_EQ(fx.modem.resetDelayMs, 9);
+  ASSERT_EQ(fx.modem.dials["5551234567"].size(), 2u);
+  EXPECT_EQ(fx.modem.dials["5551234567"][0].result, "NO DIALTONE");
+  EXPECT_EQ(fx.modem.dials["5551234567"][1].result, "connect 1200/REL");
+  EXPECT_EQ(fx.modem.dials["5551234567"][1].network, NetworkKind::Direct);
+  ASSERT_EQ(fx.modem.anyNumber.size(), 1u);
+  EXPECT_EQ(fx.modem.anyNumber[0].result, "SILENCE");
+  EXPECT_EQ(fx.netA.host, "XA");
+  EXPECT_EQ(fx.netA.prompt, "Host? ");
+  EXPECT_EQ(fx.netA.ending, Ending::Hangup);
+  EXPECT_EQ(fx.netA.promptDelayMs, 11);
+  EXPECT_EQ(fx.netB.ident, "D");
+  EXPECT_EQ(fx.netB.banner, "ident: ");
+  EXPECT_EQ(fx.netB.ending, Ending::HostPrompt);
+  ASSERT_EQ(fx.accounts.size(), 2u);
+  EXPECT_TRUE(fx.accounts[0].mailWaiting && fx.accounts[0].okPrompt && !fx.accounts[0].briefLogon);
+  EXPECT_TRUE(fx.accounts[1].briefLogon);
+  EXPECT_EQ(fx.greeting, "line one\r\nline two\r\n");
+  EXPECT_EQ(fx.whatsNew, "news\r\n");
+  EXPECT_EQ(fx.menu, "menu\r\n");
+  ASSERT_EQ(fx.faults.size(), 4u);
+  EXPECT_EQ(fx.faults[0].kind, Fault::Stall);
+  EXPECT_EQ(fx.faults[0].ms, 500);
+  EXPECT_EQ(fx.faults[1].kind, Fault::Drop);
+  EXPECT_EQ(fx.faults[1].occurrence, 2);
+  EXPECT_EQ(fx.faults[2].point, "*");
+  EXPECT_EQ(fx.noisePerMillion, 250000);
+  EXPECT_EQ(fx.noiseSeed, 9u);
+  EXPECT_EQ(fx.bit7, Fixture::Bit7::Even);
+}
+
+TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"service.txt", "system KVS\n", "service.txt:1: expected key = value"},
+      {"service.txt", "\ncolour = red\n", "service.txt:2: unknown setting \"colour\""},
+      {"service.txt", "prompt_char = XY\n", "service.txt:1: prompt_char is BEL, NONE or one character"},
+      {"service.txt", "goodbye = \"open\n", "service.txt:1: malformed quoted text"},
+      {"service.txt", "goodbye = \"bad \\q\"\n", "service.txt:1: malformed quoted text"},
+      {"service.txt", "answer_delay_ms = -5\n", "service.txt:1: expected a number of milliseconds"},
+      {"modem.txt", "dial 555 100\n", "modem.txt:1: expected: dial NUMBER DELAY_MS OUTCOME"},
+      {"modem.txt", "dial 555 soon BUSY\n", "modem.txt:1: expected a delay in milliseconds"},
+      {"modem.txt", "dial 555 100 RINGING\n", "modem.txt:1: unknown dial outcome \"RINGING\""},
+      {"modem.txt", "dial 555 100 CONNECT network=C\n", "modem.txt:1: unknown network \"C\""},
+      {"modem.txt", "dial abc 100 BUSY\n", "modem.txt:1: no digits in the number"},
+      {"networks.txt", "host = X\n", "networks.txt:1: a setting before the first [A] or [B]"},
+      {"networks.txt", "[C]\n", "networks.txt:1: unknown network section [C]"},
+      {"networks.txt", "[A]\nending = never\n", "networks.txt:2: ending is host, hangup or eot"},
+      {"accounts.txt", "1,2\n", "accounts.txt:1: expected: USERID PASSWORD [mail] [brief] [ok]"},
+      {"accounts.txt", "1,2 pw vip\n", "accounts.txt:1: unknown account flag \"vip\""},
+      {"faults.txt", "explode now\n", "faults.txt:1: unknown fault \"explode\""},
+      {"faults.txt", "stall\n", "faults.txt:1: a fault needs a point"},
+      {"faults.txt", "drop *\n", "faults.txt:1: only delay applies to every point"},
+      {"faults.txt", "stall prompt after=5\n", "faults.txt:1: unknown fault option \"after=5\""},
+      {"faults.txt", "noise 2\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
+      {"faults.txt", "bit7 odd\n", "faults.txt:1: bit7 is all or even"},
+  };
+  for (const Case& k : cases) {
+    TempDir d;
+    d.Write(k.file, k.text);
+    Fixture fx;
+    std::string error;
+    EXPECT_FALSE(LoadFixture(d.path, fx, error)) << k.text;
+    EXPECT_EQ(error, d.path + "/" + k.error);
+  }
+}
+
+TEST(Fixture, WarnsAboutTextsThatLookLikePrompts) {
+  TempDir d;
+  d.Write("greeting.txt", "Welcome!\n");
+  d.Write("whatsnew.txt", "Everything is OK\n");
+  Fixture fx;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadFixture(d.path, fx, error, &warnings));
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], "greeting.txt lacks \"CompuServe\", which the brief log-on waits for");
+  EXPECT_EQ(warnings[1], "greeting.txt contains \"!\", which a client takes for a prompt");
+  EXPECT_EQ(warnings[2], "whatsnew.txt contains \"OK\", which a client takes for a prompt");
+}
+
+TEST(Fixture, NumbersAreComparedByTheirDigits) {
+  EXPECT_EQ(NormaliseNumber("(555) 123-4567"), "5551234567");
+  EXPECT_EQ(NormaliseNumber("9,555 0000*#"), "95550000*#");
+  EXPECT_EQ(NormaliseNumber("W"), "");
+}
+
+class TranscriptTest : public ::testing::Test {
+ protected:
+  TranscriptTest() { SetClock(&clock); }
+  ~TranscriptTest() override { SetClock(nullptr); }
+  TestClock clock{1000000};
+};
+
+TEST_F(TranscriptTest, EveryByteValueIsWrittenSoItCanBeReadBack) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string e = Transcript::Escape(all);
+  // Printable ASCII stays, the rest is escaped; decoding gives the bytes back.
+  std::string back;
+  ASSERT_TRUE(ParseValue(e, back));
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(Transcript::Escape("a\"b\\c\r\n\t\x07\x80\xff"), "\"a\\\"b\\\\c\\r\\n\\t\\x07\\x80\\xFF\"");
+}
+
+TEST_F(TranscriptTest, RunsAreCutAtLineEndsAnswersAndOtherRecords) {
+  Transcript t;
+  for (char c : std::string("ATZ\r")) t.In(static_cast<uint8_t>(c));
+  t.Out("ATZ\r", true);
+  clock.Advance(250);
+  t.Out("\r\nOK\r\n\r\nline one\r\nline", false);
+  t.Out(" two", true);
+  clock.Advance(1000);
+  for (char c : std::string("pa\x80s\r")) t.In(static_cast<uint8_t>(c), true);
+  t.In('\n', true);
+  t.In('+');
+  t.LineState("DTR down");
+  t.Out("late", false);
+  t.Event("hang-up by DTR");
+  t.Error("unexpected");
+  EXPECT_EQ(t.Text(true),
+            "0.000 < \"ATZ\\r\"\n"
+            "0.000 > \"ATZ\\r\"\n"
+            "0.250 > \"\\r\\nOK\\r\\n\"\n"
+            "0.250 > \"\\r\\nline one\\r\\n\"\n"
+            "0.250 > \"line two\"\n"
+            "1.250 < \"****\\r\"\n"
+            "1.250 < \"\\n+\"\n"
+            "1.250 = DTR down\n"
+            "1.250 > \"late\"\n"
+            "1.250 * hang-up by DTR\n"
+            "1.250 ! unexpected\n");
+  EXPECT_EQ(t.Errors(), 1);
+  EXPECT_EQ(t.Text(false).substr(0, 13), "< \"ATZ\\r\"\n> \"");
+}
+
+TEST_F(TranscriptTest, AnUnfinishedRunThatBeganEarlierIsWrittenFirst) {
+  Transcript t;
+  t.Out("Password: ", false);
+  clock.Advance(100);
+  t.In('x');
+  clock.Advance(100);
+  t.In('\r');  // closes the input run: the output run begun before it goes first
+  EXPECT_EQ(t.Text(true), "0.000 > \"Password: \"\n0.100 < \"x\\r\"\n");
+}
+
+TEST_F(TranscriptTest, StreamsFinishedRecordsToAFile) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  {
+    Transcript t;
+    t.StreamTo(f, false);
+    t.Event("one");
+    t.Out("two", false);  // still open
+    std::fflush(f);
+    EXPECT_EQ(std::ftell(f), 6);
+  }  // closing finishes the open run
+  std::rewind(f);
+  char buf[64] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  EXPECT_EQ(std::string(buf, n), "* one\n> \"two\"\n");
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace kv::hostsim

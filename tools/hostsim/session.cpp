@@ -1,0 +1,269 @@
+#include "tools/hostsim/session.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace kv::hostsim {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The service's user ids are two numbers joined by a comma.
+bool WellFormedId(const std::string& id) {
+  size_t comma = id.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 == id.size()) return false;
+  for (size_t i = 0; i < id.size(); ++i)
+    if (i != comma && !std::isdigit(static_cast<unsigned char>(id[i]))) return false;
+  return true;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+}  // namespace
+
+Session::Session(World& world, Call& call, const CommandRegistry& commands, SessionHost& host)
+    : world_(world), call_(call), commands_(commands), host_(host), timers_(world.scheduler) {}
+
+Session::~Session() = default;
+
+void Session::Start() { ShowIdPrompt(""); }
+
+void Session::Echo(const std::string& text) { call_.Say(text, 0, false); }
+
+// Passes a fault point; the extra delay it asks for goes to the next answer.
+int64_t Session::Point(const std::string& name) {
+  Faults::Action a = world_.faults.Pass(name, Layer::Remote);
+  if (a.drop) call_.Drop("carrier lost (fault)", a.dropAfterMs);
+  return a.extraDelayMs;
+}
+
+void Session::Answer(const std::string& text) {
+  call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs(), true);
+}
+
+void Session::ShowIdPrompt(const std::string& before) {
+  int64_t extra = Point("userid");
+  call_.Say(before + "User ID: ", world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true);
+}
+
+void Session::Input(uint8_t c) {
+  if (state_ == State::Closed) return;
+  if (c == 0x10) {  // DLE: skip the rest of the greeting
+    if (state_ == State::Ready || state_ == State::Asking) {
+      size_t n = call_.Unsay(kGreetingTag);
+      world_.transcript.Event(n ? "DLE: greeting cut short (" + std::to_string(n) + " bytes unsent)"
+                                : "DLE: nothing left to skip");
+    } else {
+      world_.transcript.Error("DLE during the log-on");
+    }
+    return;
+  }
+  if (c == '\r') {
+    call_.Say("\r\n", 0, true);
+    std::string line = line_;
+    line_.clear();
+    HandleLine(line);
+    return;
+  }
+  if (c == '\b' || c == 0x7F) {
+    if (!line_.empty()) {
+      line_.pop_back();
+      if (echo_) Echo("\b \b");
+    }
+    return;
+  }
+  if (c < 0x20) return;  // LF and other control characters are not part of a line
+  if (line_.size() >= 255) return;
+  line_ += static_cast<char>(c);
+  if (echo_) Echo(std::string(1, static_cast<char>(c)));
+}
+
+void Session::HandleLine(const std::string& line) {
+  switch (state_) {
+    case State::UserId: UserIdLine(line); break;
+    case State::Password: PasswordLine(line); break;
+    case State::Ready: Command(line); break;
+    case State::Asking: {
+      LineHandler next = std::move(next_);
+      next_ = nullptr;
+      state_ = State::Ready;
+      echo_ = true;
+      next(*this, line);
+      break;
+    }
+    case State::Closed: break;
+  }
+}
+
+void Session::UserIdLine(const std::string& line) {
+  std::string t = Trim(line);
+  if (t.empty()) {
+    ShowIdPrompt("");
+    return;
+  }
+  if (t == "@?") {
+    world_.transcript.Event("system query (@?)");
+    ShowIdPrompt("Present system is " + world_.fixture.systemName + "\r\n\r\n");
+    return;
+  }
+  std::string id = t;
+  form_.clear();
+  if (EndsWith(Upper(id), "/INT")) {
+    id.resize(id.size() - 4);
+    form_ = "/INT";
+  }
+  if (EndsWith(Upper(id), "*OTHER")) {
+    id.resize(id.size() - 6);
+    form_ = "*OTHER" + form_;
+  }
+  if (!WellFormedId(id)) {
+    world_.transcript.Error("log-on refused: malformed user id \"" + t + "\"");
+    Refused("?? Invalid user ID\r\n");
+    return;
+  }
+  candidate_ = world_.fixture.FindAccount(id);
+  if (!candidate_) {
+    world_.transcript.Error("log-on refused: unknown user id \"" + id + "\"");
+    Refused("% Unknown user ID\r\n");
+    return;
+  }
+  world_.transcript.Event("user id " + id + form_);
+  int64_t extra = Point("password");
+  state_ = State::Password;
+  echo_ = false;
+  call_.Say("Password: ", world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true);
+}
+
+void Session::PasswordLine(const std::string& line) {
+  echo_ = true;
+  if (!candidate_ || line != candidate_->password) {
+    // The typed text is not recorded: it may be someone's real password.
+    world_.transcript.Error("log-on refused: wrong password for " + (candidate_ ? candidate_->userId : "?"));
+    Refused("?LOGINE Invalid entry - try again\r\n");
+    return;
+  }
+  account_ = candidate_;
+  logonMs_ = NowMs();
+  std::string how = account_->briefLogon ? "brief" : "full";
+  if (account_->mailWaiting) how += ", mail waiting";
+  if (!form_.empty()) how += ", " + form_;
+  world_.transcript.Event("log-on " + account_->userId + " (" + how + ")");
+  Greeting();
+}
+
+void Session::Refused(const std::string& text) {
+  state_ = State::UserId;
+  echo_ = true;
+  if (++tries_ >= world_.fixture.maxLogonTries) {
+    state_ = State::Closed;
+    Answer(text + "Too many log-on attempts\r\n");
+    call_.HangUp("service hung up after " + std::to_string(tries_) + " failed log-on attempts");
+    return;
+  }
+  ShowIdPrompt(text + "\r\n");
+}
+
+void Session::Greeting() {
+  const Fixture& fx = world_.fixture;
+  int64_t extra = Point("greeting");
+  std::string g = Expand(fx.greeting);
+  if (account_->mailWaiting) g += "\r\nYou have Electronic Mail waiting.\r\n";
+  if (!account_->briefLogon) {
+    if (!fx.whatsNew.empty()) g += "\r\n" + Expand(fx.whatsNew);
+    if (!fx.menu.empty()) g += "\r\n" + Expand(fx.menu);
+  }
+  call_.Say(g, fx.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true, kGreetingTag);
+  state_ = State::Ready;
+  okPrompt_ = account_->okPrompt;
+  Prompt();
+}
+
+void Session::Prompt() {
+  int64_t extra = Point("prompt");
+  std::string text;
+  if (okPrompt_) {
+    text = "\r\nOK\r\n";
+  } else if (const std::string* p = commands_.AreaPrompt(area_)) {
+    text = *p;
+  } else {
+    text = "\r\n!" + world_.fixture.promptChar;
+  }
+  call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true);
+}
+
+void Session::Ask(const std::string& prompt, LineHandler next, bool echo) {
+  state_ = State::Asking;
+  echo_ = echo;
+  next_ = std::move(next);
+  Answer(prompt);
+}
+
+void Session::Refuse(const std::string& transcriptText, const std::string& serviceText) {
+  world_.transcript.Error(transcriptText);
+  Answer(serviceText);
+  Prompt();
+}
+
+void Session::Command(const std::string& line) {
+  std::string t = Trim(line);
+  if (t.empty()) {
+    Prompt();
+    return;
+  }
+  size_t sp = t.find(' ');
+  std::string verb = Upper(t.substr(0, sp));
+  std::string args = sp == std::string::npos ? "" : Trim(t.substr(sp + 1));
+  if (verb.size() > 1 && verb[0] == '/') verb.erase(0, 1);
+  const CommandHandler* h = commands_.Find(area_, verb);
+  if (!h) {
+    Refuse("unexpected command \"" + t + "\" at service prompt", "% Invalid command\r\n");
+    return;
+  }
+  world_.transcript.Event("command " + t);
+  Point("cmd:" + verb);
+  (*h)(*this, args);
+}
+
+void Session::Off() {
+  Point("off");
+  world_.transcript.Event("OFF received");
+  Answer(Expand(world_.fixture.goodbye));
+  state_ = State::Closed;
+  host_.ServiceEnded();
+}
+
+std::string Session::Expand(const std::string& text) const {
+  std::string s = text;
+  if (s.find('{') == std::string::npos) return s;
+  int64_t mins = account_ ? (NowMs() - logonMs_) / 60000 : 0;
+  char connect[32];
+  std::snprintf(connect, sizeof connect, "%lld:%02lld", static_cast<long long>(mins / 60),
+                static_cast<long long>(mins % 60));
+  ReplaceAll(s, "{TIME}", ServiceTime());
+  ReplaceAll(s, "{TZ}", world_.fixture.timeZone);
+  ReplaceAll(s, "{DATE}", ServiceDate());
+  ReplaceAll(s, "{DAY}", ServiceDay());
+  ReplaceAll(s, "{SYSTEM}", world_.fixture.systemName);
+  ReplaceAll(s, "{USER}", account_ ? account_->userId : "");
+  ReplaceAll(s, "{CONNECT}", connect);
+  return s;
+}
+
+}  // namespace kv::hostsim

@@ -1,0 +1,89 @@
+#pragma once
+// The service itself, from "User ID:" to "OFF": the system query, the user
+// id and password, the greeting (mail notice, What's New, menu) that DLE cuts
+// short, the prompt, and the commands of the registry.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "tools/hostsim/commands.h"
+#include "tools/hostsim/remote.h"
+
+namespace kv::hostsim {
+
+// What a service session needs of the network it came in through.
+class SessionHost {
+ public:
+  virtual ~SessionHost() = default;
+  // The user logged off; the network ends the call its own way.
+  virtual void ServiceEnded() = 0;
+};
+
+class Session {
+ public:
+  using LineHandler = std::function<void(Session&, const std::string& line)>;
+
+  Session(World& world, Call& call, const CommandRegistry& commands, SessionHost& host);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void Start();  // shows "User ID:"
+  void Input(uint8_t c);
+  bool SecretInput() const { return state_ == State::Password; }
+
+  // For command handlers.
+  void Answer(const std::string& text);  // after the service's answer delay
+  void Prompt();                         // the prompt of the current area
+  // Shows prompt and hands the next line to next instead of the registry.
+  void Ask(const std::string& prompt, LineHandler next, bool echo = true);
+  // A wrong command: an error in the transcript and the service's refusal.
+  void Refuse(const std::string& transcriptText, const std::string& serviceText);
+  void Off();
+  void SetArea(const std::string& area) { area_ = area; }
+  const std::string& area() const { return area_; }
+  void SetOkPrompt(bool on) { okPrompt_ = on; }
+  // Profile switches set with SET (BRIEF, BLANK, PAGED, ...).
+  std::map<std::string, bool>& settings() { return settings_; }
+  const Account* account() const { return account_; }
+  World& world() { return world_; }
+  const CommandRegistry& commands() const { return commands_; }
+  // Replaces {TIME} {TZ} {DATE} {DAY} {SYSTEM} {USER} {CONNECT}.
+  std::string Expand(const std::string& text) const;
+
+ private:
+  enum class State { UserId, Password, Ready, Asking, Closed };
+  static constexpr int kGreetingTag = 1;
+
+  void Echo(const std::string& text);
+  int64_t Point(const std::string& name);
+  void ShowIdPrompt(const std::string& before);
+  void HandleLine(const std::string& line);
+  void UserIdLine(const std::string& line);
+  void PasswordLine(const std::string& line);
+  void Refused(const std::string& why);
+  void Greeting();
+  void Command(const std::string& line);
+
+  World& world_;
+  Call& call_;
+  const CommandRegistry& commands_;
+  SessionHost& host_;
+  TimerSet timers_;
+  State state_ = State::UserId;
+  std::string line_;
+  bool echo_ = true;
+  int tries_ = 0;
+  const Account* candidate_ = nullptr;
+  std::string form_;
+  const Account* account_ = nullptr;
+  int64_t logonMs_ = 0;
+  std::string area_ = "TOP";
+  bool okPrompt_ = false;
+  std::map<std::string, bool> settings_;
+  LineHandler next_;
+};
+
+}  // namespace kv::hostsim
