@@ -1,0 +1,107 @@
+#include "shared/ui/statusclock.h"
+
+#include "platform/dos/clock.h"
+#include "platform/screen/screen.h"
+#include "shared/ui/timepicture.h"
+
+namespace kv {
+
+namespace {
+
+StatusClock g_clock;
+ElapsedTimer g_timers[kTimerCount];
+
+uint32_t SecondsOfDay() {
+  DosTime t = TheClock().Time();
+  return static_cast<uint32_t>(t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+ElapsedTimer* TimerAt(int number) {
+  if (number < 1 || number > kTimerCount) return nullptr;
+  return &g_timers[number - 1];
+}
+
+}  // namespace
+
+uint32_t ElapsedTicksBetween(uint32_t start, uint32_t now) {
+  if (now >= start) return now - start;
+  return kTicksPerDay - start + now;
+}
+
+void EventTimer::Start(uint32_t lengthTicks) {
+  if (lengthTicks > kTicksPerDay) lengthTicks = kTicksPerDay;
+  start = TheClock().Ticks();
+  end = start + lengthTicks;
+}
+
+uint32_t EventTimer::ElapsedTicks() const { return ElapsedTicksBetween(start, TheClock().Ticks()); }
+
+bool EventTimer::Expired() const { return ElapsedTicks() >= end - start; }
+
+void SetClock(std::string_view picture, int row, int column) {
+  for (ElapsedTimer& t : g_timers) t = ElapsedTimer{};
+  g_clock.picture = std::string(picture.substr(0, 12));
+  g_clock.row = row;
+  g_clock.column = column;
+  g_clock.lastTime = SecondsOfDay();
+  g_clock.placed = true;
+}
+
+void StartTimer(int number, int row, int column) {
+  ElapsedTimer* t = TimerAt(number);
+  if (!t) return;
+  t->running = true;
+  t->row = row;
+  t->column = column;
+  t->timer.Start(kTicksPerDay);
+}
+
+void StopTimer(int number) {
+  if (ElapsedTimer* t = TimerAt(number)) t->running = false;
+}
+
+void AdvanceTimer(int number, uint32_t seconds) {
+  ElapsedTimer* t = TimerAt(number);
+  if (!t || !t->running) return;
+  uint32_t ticks = SecondsToTicks(seconds) % kTicksPerDay;
+  t->timer.start = (t->timer.start + ticks) % kTicksPerDay;
+}
+
+void RefreshClock() {
+  if (g_clock.placed) {
+    uint32_t now = SecondsOfDay();
+    if (now != g_clock.lastTime) {
+      g_clock.lastTime = now;
+      std::string text = FormatTimePicture(g_clock.picture, now).substr(0, 12);
+      // The separator of "Hh:mmt" blinks with the seconds.
+      if (now % 2 == 1 && text.size() >= 3) text[2] = ' ';
+      TheScreen().WriteChars(g_clock.row, g_clock.column, text);
+    }
+  }
+  for (ElapsedTimer& t : g_timers) {
+    if (!t.running) continue;
+    uint32_t s = t.timer.ElapsedSeconds();
+    if (s == t.lastShown) continue;
+    t.lastShown = s;
+    TheScreen().WriteChars(t.row, t.column, FormatTimePicture("hh:mm:ss", s));
+  }
+}
+
+bool TimerRunning(int number) {
+  ElapsedTimer* t = TimerAt(number);
+  return t && t->running;
+}
+
+uint32_t TimerSeconds(int number) {
+  ElapsedTimer* t = TimerAt(number);
+  return t ? t->timer.ElapsedSeconds() : 0;
+}
+
+const StatusClock& TheStatusClock() { return g_clock; }
+const ElapsedTimer& TheElapsedTimer(int number) {
+  static const ElapsedTimer none;
+  const ElapsedTimer* t = TimerAt(number);
+  return t ? *t : none;
+}
+
+}  // namespace kv
