@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/comms/com_port.h"
-#include "platform/comms/event_timer.h"
 #include "platform/kit/command_window.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/key_table.h"
 #include "session/abort_point.h"
 #include "session/capture.h"
+#include "shared/ui/statusclock.h"
 
 namespace kv {
 
@@ -52,9 +52,12 @@ KeyTable KeyTableA();
 // window starts with it.
 CommandProcessor& AutoModeProcessor();
 // Builds the automatic-mode processor afresh: key table A, options 20h, the
-// given key test (none: the kit's default test, idling the clock while no
-// key is waiting).
-void InitAutoModeProcessor(KeyTest keyTest = nullptr);
+// program's mouse cursor, and SessionKeyTest as its key test.
+void InitAutoModeProcessor();
+// The key-wait idle routine, and idle time for the clock when no key is
+// waiting: the session's event loop polls through it without a pause of its
+// own.
+bool SessionKeyTest();
 
 struct PromptNode {
   std::string text;   // at most 79 characters
@@ -171,7 +174,7 @@ class SessionWindow : public CommandWindow {
 
  private:
   void ToggleTerminalFlag(bool& flag, std::string_view text);
-  void RestartInactivity() { inactivity_.StartSeconds(kInactivitySeconds); }
+  void RestartInactivity() { inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds)); }
   void EndSendBatch();
 
   // Fields of the engine level, in their order.
