@@ -86,9 +86,9 @@ class Window {
 
   // Draws the window (or brings a shown one to the front and redraws its
   // frame). False when the window has a status.
-  bool Draw();
+  virtual bool Draw();
   // Takes the window off the screen, restoring what was under it.
-  void Erase();
+  virtual void Erase();
   // Puts a shown window on top of all others.
   void BringToFront();
   bool IsShown() const { return shown_; }

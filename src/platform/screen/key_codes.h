@@ -42,6 +42,7 @@ inline constexpr uint16_t kKeyCtrlRight = 0x7400;
 inline constexpr uint16_t kKeyF1 = 0x3B00;  // F1..F10 follow at 3Bh..44h
 inline constexpr uint16_t kKeyF2 = 0x3C00;
 inline constexpr uint16_t kKeyF10 = 0x4400;
+inline constexpr uint16_t kKeyAltD = 0x2000;
 inline constexpr uint16_t kKeyAltE = 0x1200;
 inline constexpr uint16_t kKeyAltT = 0x1400;
 inline constexpr uint16_t kKeyAltS = 0x1F00;

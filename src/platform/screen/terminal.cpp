@@ -72,6 +72,12 @@ void OnStopSignal(int) {
   int saved = errno;
   RestoreTerminalFromSignal();
   signal(SIGTSTP, SIG_DFL);
+  // The signal is blocked while its handler runs: let the default action
+  // (stopping) happen now.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
   // Here again after SIGCONT: the next refresh takes the terminal back.
   signal(SIGTSTP, OnStopSignal);
@@ -150,6 +156,7 @@ class TerminalBackend : public ScreenBackend {
         resizeterm(ws.ws_row, ws.ws_col);
       full_ = true;
     }
+    if (!full_ && screen.Generation() == presentedGeneration_ && shownRows_ == screen.Rows()) return;
     const int rows = screen.Rows(), cols = screen.Cols();
     if (full_ || shownRows_ != rows || shownCols_ != cols) {
       erase();
@@ -185,6 +192,7 @@ class TerminalBackend : public ScreenBackend {
       lastShape_ = shape;
     }
     lastPresentMs_ = SteadyMs();
+    presentedGeneration_ = screen.Generation();
   }
 
   void Changed(const Screen& screen) override {
@@ -363,6 +371,7 @@ class TerminalBackend : public ScreenBackend {
   std::vector<Cell> shown_;
   std::vector<bool> drawn_;
   int64_t lastPresentMs_ = 0;
+  uint64_t presentedGeneration_ = 0;
   struct sigaction oldFatal_[std::size(kFatalSignals)] {};
   struct sigaction oldStop_ {};
   struct sigaction oldWinch_ {};
