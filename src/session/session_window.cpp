@@ -1,0 +1,258 @@
+#include "session/session_window.h"
+
+#include <exception>
+
+#include "platform/dos/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
+#include "session/activity_log.h"
+#include "shared/config/colour_sets.h"
+#include "shared/ui/frames.h"
+#include "shared/ui/furniture.h"
+#include "session/seam.h"
+#include "session/startup.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kTableASize = 102;
+
+std::unique_ptr<CommandProcessor>& AutoProcessor() {
+  static std::unique_ptr<CommandProcessor> processor;
+  return processor;
+}
+
+}  // namespace
+
+bool SessionKeyTest() {
+  if (KeyWaitIdle()) return true;
+  TheClock().Idle();
+  return false;
+}
+
+KeyTable KeyTableA() {
+  return KeyTable(
+      {
+          0x02, 0x1B, 181,        // Esc: abort request
+          0x03, 0x00, 0x2D, 4,    // Alt-X: ends ProcessSession
+          0x03, 0x00, 0x14, 182,  // Alt-T: terminal after this forum
+          0x03, 0x00, 0x1F, 183,  // Alt-S: terminal at the end
+          0x03, 0x00, 0xEF, 6,    // mouse left release
+          0x03, 0x00, 0xE8, 134,  // mouse press
+          0x03, 0x00, 0x44, 210,  // F10: menu
+          0x03, 0x00, 0x12, 181,  // Alt-E: abort request, as Esc
+          0x03, 0x00, 0x47, 8,    // Home, End, Left, Right, Ins, Del, Ctrl-Left,
+          0x03, 0x00, 0x4F, 9,    // Ctrl-Right: the conference line editor's keys
+          0x03, 0x00, 0x4B, 10,
+          0x03, 0x00, 0x4D, 11,
+          0x03, 0x00, 0x52, 30,
+          0x03, 0x00, 0x53, 25,
+          0x03, 0x00, 0x73, 16,
+          0x03, 0x00, 0x74, 17,
+          0x00,
+      },
+      kTableASize);
+}
+
+void InitAutoModeProcessor() {
+  auto p = std::make_unique<CommandProcessor>(KeyTableA());
+  p->SetOptions(0x20);
+  SetMouseCursor(*p);
+  p->SetKeyTest(SessionKeyTest);
+  AutoProcessor() = std::move(p);
+}
+
+CommandProcessor& AutoModeProcessor() {
+  if (!AutoProcessor()) InitAutoModeProcessor();
+  return *AutoProcessor();
+}
+
+int& SessionWindow::ModuleWrapWidth() {
+  static int width = 68;
+  return width;
+}
+
+SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
+                             SessionFlags initialFlags, ComPort& port)
+    : CommandWindow(interior, colours, options, &AutoModeProcessor()), port_(port), flags_(initialFlags) {
+  sendHook_ = SendCharHook;
+  wrapWidth = ModuleWrapWidth();
+  RestartInactivity();
+  if (Status() == 0 && kv::Online().sessionLogSwitch) OpenSessionLog(ErrorReporter());
+}
+
+SessionWindow::~SessionWindow() {
+  CloseSessionLog();
+  // Closing the capture flushes it; a failure is recorded (and logged
+  // unless an abort is unwinding).
+  OpenCapture("", false, false);
+}
+
+SessionErrorProc SessionWindow::ErrorReporter() {
+  return [this](uint16_t code, std::string_view text) { ReportError(code, std::string(text)); };
+}
+
+// ---- virtual operations
+
+void SessionWindow::ProcessSession() {
+  if (!Draw()) {
+    ReportError(static_cast<uint16_t>(Status() + 10000), "");
+    return;
+  }
+  for (;;) {
+    PollSession();
+    uint16_t c = LastCommand();
+    if (c == kCmdError) {
+      ReportError(static_cast<uint16_t>(LastError() % 10000 + 10000), "");
+      return;
+    }
+    if (c == kCmdQuit || c == kCmdMouseSelect || c == kCmdMousePress || c == kCmdMouseQuit || c >= kCmdUser) return;
+  }
+}
+
+void SessionWindow::ReceiveChar(char c) {
+  LogSessionChar(c, ErrorReporter());
+  CaptureChar(c);
+  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
+  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
+  // The escape filter and the teletype display come with the receive path.
+  NoteSeam("the receive path's escape filter and display");
+}
+
+void SessionWindow::SendChar(char c) {
+  SendBatch batch(*this);
+  if (sendHook_) sendHook_(c, *this);
+}
+
+void SessionWindow::IdleSession() {
+  if (idleHook_) idleHook_(*this);
+}
+
+void SessionWindow::PollSession() {
+  uint16_t key = 0;
+  uint16_t command = NextSessionEvent(key);
+  SetLastCommand(command);
+  switch (command) {
+    case kCmdNone:
+      break;
+    case kCmdReceived:
+      ReceiveChar(static_cast<char>(key));
+      break;
+    case kCmdConference:
+      SetLastCommand(kCmdNone);
+      if (Flag(kConferenceOn)) LeaveConference();
+      else EnterConference();
+      break;
+    case kCmdForumTerm:
+      ToggleTerminalFlag(terminalAfterForum_, "Forum Term");
+      break;
+    case kCmdEndTerm:
+      ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
+      break;
+    case kCmdChar:
+      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
+      break;
+    default:
+      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      break;
+  }
+}
+
+bool SessionWindow::RunScript(std::string_view name) {
+  // The script interpreter supplies this operation.
+  NoteSeam("RunScript(" + std::string(name) + ")");
+  return false;
+}
+
+// ---- event loop
+
+uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
+  uint8_t c = 0;
+  if (port_.CharReady() && port_.GetChar(c)) {
+    key = static_cast<uint16_t>(c & 0x7F);
+    RestartInactivity();
+    return kCmdReceived;
+  }
+  if (Processor().KeyPressed()) {
+    uint16_t command = ReadCommand();
+    key = LastKey();
+    RestartInactivity();
+    return command;
+  }
+  if (Flag(kInactivityOn) && inactivity_.Expired()) {
+    HandleTimeout();
+    RestartInactivity();
+  }
+  return kCmdNone;
+}
+
+void SessionWindow::PauseTicks(uint32_t ticks) {
+  TickTimer timer;
+  timer.Start(ticks);
+  while (!timer.Expired()) PollSession();
+}
+
+void SessionWindow::SetInactivityTimer(bool on) {
+  if (on) RestartInactivity();
+  SetFlag(kInactivityOn, on);
+}
+
+// ---- abort point
+
+bool SessionWindow::HandleAbort() {
+  if (!abortPoint_.Armed()) return false;
+  if (!abortHook_ || abortHook_(*this)) abortPoint_.Leave();
+  return false;
+}
+
+void SessionWindow::HandleTimeout() {
+  if (!abortPoint_.Armed()) return;
+  if (!timeoutHook_ || timeoutHook_(*this)) abortPoint_.Leave();
+}
+
+// ---- sends
+
+SessionWindow::SendBatch::SendBatch(SessionWindow& w) : w_(w) { ++w_.sendDepth_; }
+
+SessionWindow::SendBatch::~SendBatch() {
+  if (--w_.sendDepth_ == 0) w_.EndSendBatch();
+}
+
+void SessionWindow::CountDroppedChar() {
+  ++droppedInSend_;
+  ++droppedTotal_;
+}
+
+void SessionWindow::EndSendBatch() {
+  if (droppedInSend_ == 0) return;
+  int64_t n = droppedInSend_;
+  droppedInSend_ = 0;
+  // While an abort unwinds nothing is logged; the total keeps the count.
+  if (std::uncaught_exceptions() == 0) LogSendDropped(n);
+}
+
+void SendCharHook(char c, SessionWindow& w) {
+  if (!w.Port().PutCharTimeout(static_cast<uint8_t>(c), kSendTimeoutTicks)) w.CountDroppedChar();
+}
+
+// ---- kit-facing parts
+
+void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
+  // Conference mode's line editor supplies this.
+  NoteSeam("the conference line editor");
+}
+
+void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
+
+void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
+
+void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
+  flag = !flag;
+  Screen& screen = TheScreen();
+  std::string cells = flag ? "\x03" + std::string(text) + "\x03" : std::string(10, ' ');
+  screen.WriteSwitching(screen.Rows(), 48, cells, BannerAttributes());
+}
+
+}  // namespace kv

@@ -1,0 +1,91 @@
+// The online program run as the front end runs it, headless.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testutil/temp_dir.h"
+
+namespace kv {
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string screenLog;
+  std::string screenDump;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs kvonline in `dir` with the arguments, headless, KVCPATH at `home`.
+RunResult RunKvonline(const std::string& dir, const std::string& home, const std::vector<std::string>& args,
+                const testutil::TempDir& outside) {
+  std::string log = outside / "screen.log";
+  std::string dump = outside / "screen.txt";
+  std::filesystem::remove(log);
+  std::filesystem::remove(dump);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("KV_SCREEN", "headless", 1);
+    setenv("KV_SCREEN_LOG", log.c_str(), 1);
+    setenv("KVCPATH", home.c_str(), 1);
+    setenv("KV_SCREEN_DUMP", dump.c_str(), 1);
+    unsetenv("KV_KEYS");
+    std::vector<char*> argv;
+    std::string prog = KVONLINE_PATH;
+    argv.push_back(prog.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(prog.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.screenLog = ReadAll(log);
+  run.screenDump = ReadAll(dump);
+  return run;
+}
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+  return names;
+}
+
+TEST(Kvonline, WithoutAConfigurationFileItStopsWithTheFatalMessage) {
+  testutil::TempDir work, home, outside;
+  RunResult run = RunKvonline(work.path(), home.path(), {"/P1"}, outside);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.screenLog.find("FATAL: Missing or corrupt configuration file\n"), std::string::npos) << run.screenLog;
+  EXPECT_NE(run.screenDump.find("FATAL: Missing or corrupt configuration file"), std::string::npos)
+      << run.screenDump;
+  EXPECT_TRUE(Listing(work.path()).empty()) << "no file is created";
+  EXPECT_TRUE(Listing(home.path()).empty());
+}
+
+TEST(Kvonline, AShortConfigurationFileIsCorrupt) {
+  testutil::TempDir work, home, outside;
+  work.Write("KIVRA.CFG", std::string(511, '\x01'));
+  RunResult run = RunKvonline(work.path(), home.path(), {"/P1"}, outside);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.screenLog.find("FATAL: Missing or corrupt configuration file\n"), std::string::npos) << run.screenLog;
+  EXPECT_EQ(Listing(work.path()), std::vector<std::string>{work / "KIVRA.CFG"});
+  EXPECT_EQ(work.Read("KIVRA.CFG"), std::string(511, '\x01'));
+  EXPECT_TRUE(Listing(home.path()).empty());
+}
+
+}  // namespace
+}  // namespace kv

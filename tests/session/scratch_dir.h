@@ -1,0 +1,40 @@
+#pragma once
+// A scratch directory made current for one test (the logs and captures are
+// written by bare name in the current directory), and small file helpers.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "testutil/temp_dir.h"
+
+namespace kv::test {
+
+class ScratchDir {
+ public:
+  ScratchDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+  }
+  const std::string& Path() const { return dir_.path(); }
+
+ private:
+  std::filesystem::path old_;
+  testutil::TempDir dir_;  // removed after the current directory is restored
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+}  // namespace kv::test
