@@ -76,6 +76,7 @@ int& SessionWindow::ModuleWrapWidth() {
 SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
                              SessionFlags initialFlags, ComPort& port)
     : CommandWindow(interior, colours, options, &AutoModeProcessor()), port_(port), flags_(initialFlags) {
+  transfer_ = std::make_unique<HostTransferStandIn>(port_);
   sendHook_ = SendCharHook;
   wrapWidth = ModuleWrapWidth();
   RestartInactivity();
@@ -109,15 +110,6 @@ void SessionWindow::ProcessSession() {
     }
     if (c == kCmdQuit || c == kCmdMouseSelect || c == kCmdMousePress || c == kCmdMouseQuit || c >= kCmdUser) return;
   }
-}
-
-void SessionWindow::ReceiveChar(char c) {
-  LogSessionChar(c, ErrorReporter());
-  CaptureChar(c);
-  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
-  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
-  // The escape filter and the teletype display come with the receive path.
-  NoteSeam("the receive path's escape filter and display");
 }
 
 void SessionWindow::SendChar(char c) {

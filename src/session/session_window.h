@@ -13,11 +13,20 @@
 #include <vector>
 
 #include "platform/comms/com_port.h"
+#include "platform/comms/event_timer.h"
 #include "platform/kit/command_window.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/key_table.h"
+#include "platform/kit/menu.h"
 #include "session/abort_point.h"
 #include "session/capture.h"
+#include "session/command_line.h"
+#include "session/escape_filter.h"
+#include "session/host_transfer.h"
+#include "session/prompt_match.h"
+#include "session/scrollback.h"
+#include "session/teletype.h"
+#include "session/window_teletype.h"
 #include "shared/ui/statusclock.h"
 
 namespace kv {
@@ -58,11 +67,6 @@ void InitAutoModeProcessor();
 // waiting: the session's event loop polls through it without a pause of its
 // own.
 bool SessionKeyTest();
-
-struct PromptNode {
-  std::string text;   // at most 79 characters
-  uint16_t index = 0;
-};
 
 class SessionWindow : public CommandWindow {
  public:
@@ -148,8 +152,84 @@ class SessionWindow : public CommandWindow {
   std::string& WaitBuffer() { return waitBuffer_; }
   std::string& PassBuffer() { return passBuffer_; }
   std::string& DisplayLine() { return displayLine_; }
-  std::deque<std::string>& Scrollback() { return scrollback_; }
+  BoundedLineList& Scrollback() { return scrollback_; }
   std::vector<PromptNode>& Prompts() { return prompts_; }
+
+  // ---- The receive path (what becomes of every received character).
+
+  // The teletype display of one character.
+  void DisplayText(char c);
+  // Adds a finished line to the scrollback while the scrollback is on; a
+  // line that cannot be stored is lost without a message.
+  void ScrollbackLine(std::string_view text);
+  const EscapeFilter& Filter() const { return escapeFilter_; }
+  // The display writes into the window itself; another output can take
+  // its place (tests record with one); none draws nothing.
+  void SetTeletype(TeletypeScreen* screen) { teletype_ = screen; }
+  TeletypeScreen* Teletype() const { return teletype_; }
+  // The review of the scrollback (the manual terminal's Review command).
+  void ShowScrollback();
+  // The file-transfer object that ENQ, DLE and ESC I go to.
+  void SetTransfer(std::unique_ptr<HostTransfer> transfer) { transfer_ = std::move(transfer); }
+  HostTransfer& Transfer() { return *transfer_; }
+  // The picture display the host's picture escape starts.
+  using PictureHook = std::function<void(SessionWindow&)>;
+  void SetPictureHook(PictureHook hook) { pictureHook_ = std::move(hook); }
+  // From the moment a password is sent until the next LF, what the host
+  // sends back goes nowhere: not to SESSION.LOG, the capture, the buffers or
+  // the screen. The LF itself is handled as usual, so a wait for it ends.
+  void BeginSecretEcho() { secretEcho_ = true; }
+  void EndSecretEcho() { secretEcho_ = false; }
+  bool SecretEcho() const { return secretEcho_; }
+  // Characters added to WaitBuffer since the window was built (the echo
+  // send counts with it; the buffer itself keeps only 251).
+  uint64_t WaitBufferCount() const { return waitCount_; }
+
+  // ---- Waits and sends.
+
+  // Registers a prompt for the next WaitForPrompt (first registered, first
+  // tested).
+  void AddPrompt(std::string_view text, uint8_t index);
+  void ClearPrompts() { prompts_.clear(); }
+  // Each wait takes the prompts registered for it when it starts, so a wait
+  // run inside a hook (the manual terminal from the abort question) never
+  // sees the outer wait's prompts. A wait that ends at all ends with a
+  // match: true, with index set to the prompt's.
+  bool WaitForPrompt(uint16_t& index);
+  bool WaitForText(std::string_view text);
+  // False when the wait time-out passed (0: one day); the time-out hook is
+  // not asked.
+  bool WaitForChar(char c);
+  void SendRaw(std::string_view text);
+  void SendLine(std::string_view text);
+  // Sends the text and polls until as many characters as it has have come
+  // back. Esc does not end it; the wait time-out (while the inactivity timer
+  // is off) and a lost carrier still reach their hooks.
+  void SendEcho(std::string_view text);
+  void SendLineEcho(std::string_view text);
+  // SendLine of a password: its echo is kept out of every record.
+  void SendSecretLine(std::string_view text);
+
+  // ---- The terminal level.
+
+  // The log-on saw "Electronic Mail waiting".
+  bool MailWaitingSeen() const { return mailWaitingSeen_; }
+  void SetMailWaitingSeen(bool on) { mailWaitingSeen_ = on; }
+  bool SysOpInLobby() const { return sysOpInLobby_; }
+  void SetSysOpInLobby(bool on) { sysOpInLobby_ = on; }
+  // Stopwatch of a forum visit, the mail step or a manual terminal.
+  EventTimer& StepTimer() { return stepTimer_; }
+  PassMode StoredPassMode() const { return passMode_; }
+  void SetPassMode(PassMode mode) { passMode_ = mode; }
+  bool ScriptStop() const { return scriptStop_; }
+  void SetScriptStop(bool on) { scriptStop_ = on; }
+  // The label of the forum entered, shown on the status line (79 at most).
+  const std::string& ForumLabel() const { return forumLabel_; }
+  void SetForumLabel(std::string_view label) { forumLabel_ = std::string(label.substr(0, 79)); }
+  // The manual terminal's menu bar (owned; none until the terminal level
+  // built it); on the screen only while the manual terminal runs.
+  Menu* MenuBar() { return menuBar_.get(); }
+  void SetMenuBar(std::unique_ptr<Menu> menu) { menuBar_ = std::move(menu); }
 
   // Conference mode's fields.
   struct CursorPos {
@@ -176,17 +256,22 @@ class SessionWindow : public CommandWindow {
   void ToggleTerminalFlag(bool& flag, std::string_view text);
   void RestartInactivity() { inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds)); }
   void EndSendBatch();
+  void AnswerEscape(EscapeFilter::Action action);
+  template <typename Matches>
+  bool WaitUntil(Matches matches);
+  void WatchTheCarrier();
+  void Linger();
 
   // Fields of the engine level, in their order.
   ComPort& port_;
-  // The B+ transfer object joins here with the transfer layer.
+  std::unique_ptr<HostTransfer> transfer_;
   SessionFlags flags_;
   SendHook sendHook_;
   AbortHook abortHook_;
   IdleHook idleHook_;
   TimeoutHook timeoutHook_;
   TickTimer inactivity_;
-  std::deque<std::string> scrollback_;
+  BoundedLineList scrollback_{kScrollbackLimit};
   std::string displayLine_;
   std::vector<PromptNode> prompts_;
   std::string waitBuffer_;
@@ -197,6 +282,24 @@ class SessionWindow : public CommandWindow {
   bool terminalAtEnd_ = false;
   bool mouseCursorOn_ = false;
   AbortPoint abortPoint_;
+
+  // The receive path's state.
+  EscapeFilter escapeFilter_;
+  WindowTeletype windowTeletype_{*this};
+  TeletypeScreen* teletype_ = &windowTeletype_;
+  PictureHook pictureHook_;
+  bool secretEcho_ = false;
+  uint64_t waitCount_ = 0;
+
+  // Fields of the terminal level, in their order.
+  bool mailWaitingSeen_ = false;
+  bool sysOpInLobby_ = false;
+  EventTimer stepTimer_;
+  PassMode passMode_ = PassMode::Manual;
+  // The script object joins here with the script interpreter.
+  bool scriptStop_ = false;
+  std::string forumLabel_;
+  std::unique_ptr<Menu> menuBar_;
 
   int sendDepth_ = 0;
   int64_t droppedInSend_ = 0;

@@ -1,0 +1,24 @@
+#include "session/host_transfer.h"
+
+#include "platform/comms/com_port.h"
+#include "session/escape_filter.h"
+#include "session/seam.h"
+
+namespace kv {
+
+void HostTransferStandIn::AnswerEnq() {
+  // The transfer layer answers ENQ and resets its parameters.
+  NoteSeam("the file transfer's answer to ENQ");
+}
+
+bool HostTransferStandIn::RunHostSession() {
+  // The transfer layer runs the host-started session.
+  NoteSeam("the host-started file transfer");
+  return false;
+}
+
+void HostTransferStandIn::SendTerminalId(int rows, int columns) {
+  port_.PutString(TerminalIdAnswer(rows, columns));
+}
+
+}  // namespace kv

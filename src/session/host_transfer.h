@@ -1,0 +1,36 @@
+#pragma once
+// What the receive path hands to the file-transfer object: the host's ENQ,
+// its DLE (which starts a whole host-started transfer), and its request for
+// the terminal identification. The transfer layer supplies the real object;
+// until then the stand-in answers only the identification.
+
+#include <string_view>
+
+namespace kv {
+
+class ComPort;
+
+class HostTransfer {
+ public:
+  virtual ~HostTransfer() = default;
+  // ENQ outside a packet exchange.
+  virtual void AnswerEnq() = 0;
+  // DLE: runs one host-started session to its end; true when a transfer
+  // request was carried out.
+  virtual bool RunHostSession() = 0;
+  // ESC I, with the size of the text window the session draws in.
+  virtual void SendTerminalId(int rows, int columns) = 0;
+};
+
+class HostTransferStandIn : public HostTransfer {
+ public:
+  explicit HostTransferStandIn(ComPort& port) : port_(port) {}
+  void AnswerEnq() override;
+  bool RunHostSession() override;
+  void SendTerminalId(int rows, int columns) override;
+
+ private:
+  ComPort& port_;
+};
+
+}  // namespace kv

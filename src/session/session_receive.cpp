@@ -1,0 +1,158 @@
+// The receive path of the session window: SESSION.LOG, the escape filter,
+// the capture, the receive buffers and the teletype display.
+
+#include <new>
+
+#include "session/char_count.h"
+#include "session/comm_errors.h"
+#include "session/seam.h"
+#include "session/session_window.h"
+#include "shared/config/config.h"
+
+namespace kv {
+
+bool CharCountOn = false;
+int32_t CharsReceived = 0;
+
+namespace {
+
+constexpr char kBel = 0x07, kBs = 0x08, kLf = 0x0A, kFf = 0x0C, kCr = 0x0D;
+constexpr char kEnq = 0x05, kDle = 0x10;
+
+// The port's error reports stay silent while a host-started transfer runs
+// (the protocol reports through its own status window), and come back on
+// every way out of it.
+class SilentPortErrors {
+ public:
+  explicit SilentPortErrors(SessionWindow& w) : w_(w) {
+    w_.Port().SetErrorProc([](ComPort&, int&) {});
+  }
+  ~SilentPortErrors() {
+    SessionWindow* w = &w_;
+    w_.Port().SetErrorProc([w](ComPort&, int& code) { ReportCommError(code, w->ErrorReporter()); });
+  }
+  SilentPortErrors(const SilentPortErrors&) = delete;
+  SilentPortErrors& operator=(const SilentPortErrors&) = delete;
+
+ private:
+  SessionWindow& w_;
+};
+
+}  // namespace
+
+void SessionWindow::ReceiveChar(char c) {
+  if (secretEcho_) {
+    if (c != kLf) return;
+    secretEcho_ = false;
+  }
+  LogSessionChar(c, ErrorReporter());
+
+  EscapeFilter::Action action = escapeFilter_.Feed(c);
+  if (action != EscapeFilter::Action::Pass) {
+    AnswerEscape(action);
+    return;
+  }
+
+  CaptureChar(c);
+  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
+  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
+  ++waitCount_;
+
+  if (c == kEnq || c == kDle) {
+    if (Flag(kHostTransferAllowed)) {
+      if (c == kEnq) {
+        transfer_->AnswerEnq();
+      } else {
+        SilentPortErrors silent(*this);
+        transfer_->RunHostSession();
+      }
+    } else if (!Flag(kDisplayOff) && teletype_) {
+      // Shown as it is, but neither counted nor part of the display line.
+      teletype_->Put(c);
+    }
+    return;
+  }
+  DisplayText(c);
+}
+
+void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
+  switch (action) {
+    case EscapeFilter::Action::TerminalId:
+      transfer_->SendTerminalId(teletype_ ? teletype_->Rows() : 25, teletype_ ? teletype_->Columns() : 80);
+      break;
+    case EscapeFilter::Action::Picture:
+      if (pictureHook_) pictureHook_(*this);
+      else NoteSeam("the picture display");  // the picture display supplies this
+      break;
+    case EscapeFilter::Action::GraphicsCaps:
+    case EscapeFilter::Action::AnswerP:
+    case EscapeFilter::Action::AnswerQ:
+      // Straight to the port, not through the send hook.
+      port_.PutString(FixedAnswer(action));
+      break;
+    case EscapeFilter::Action::Pass:
+    case EscapeFilter::Action::Swallow:
+      break;
+  }
+}
+
+void SessionWindow::DisplayText(char c) {
+  if (CharCountOn) ++CharsReceived;
+  if (Flag(kDisplayOff) || !teletype_) return;
+  bool conference = Flag(kConferenceOn);
+  if (conference) {
+    // Received text goes to the upper area; the cursor returns to the
+    // input line afterwards.
+    teletype_->GetCursor(inputCursor.col, inputCursor.row);
+    teletype_->SetCursor(outputCursor.col, outputCursor.row);
+  }
+  TeletypeScreen& screen = *teletype_;
+  switch (c) {
+    case kBel:
+      // Every service prompt ends in BEL, so outside conference mode a
+      // received BEL is silent.
+      if (conference) screen.ErrorBeep();
+      break;
+    case kBs:
+      screen.Put(kBs);
+      screen.Put(' ');
+      screen.Put(kBs);
+      if (!displayLine_.empty()) displayLine_.pop_back();
+      break;
+    case kLf:
+      screen.Put(kLf);
+      ScrollbackLine(displayLine_);
+      displayLine_.clear();
+      break;
+    case kFf:
+      screen.ClearWindow();
+      if (!displayLine_.empty()) ScrollbackLine(displayLine_);
+      displayLine_.clear();
+      ScrollbackLine("");
+      ScrollbackLine("");
+      break;
+    case kCr:
+      // Text after a bare CR is added to the same display line.
+      screen.Put(kCr);
+      break;
+    default:
+      screen.Put(c);
+      AppendKeepingLast(displayLine_, c, kReceiveBufferKeep);
+      break;
+  }
+  if (conference) {
+    teletype_->GetCursor(outputCursor.col, outputCursor.row);
+    teletype_->SetCursor(inputCursor.col, inputCursor.row);
+  }
+}
+
+void SessionWindow::ScrollbackLine(std::string_view text) {
+  if (!Config().ScrollbackOn()) return;
+  try {
+    scrollback_.AppendLine(std::string(text));
+  } catch (const std::bad_alloc&) {
+    // Lost without a message, as when no line node can be made.
+  }
+}
+
+}  // namespace kv

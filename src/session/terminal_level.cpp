@@ -1,0 +1,176 @@
+#include "session/terminal_level.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/kit/colours.h"
+#include "platform/screen/attributes.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/screen.h"
+#include "session/capture.h"
+#include "session/seam.h"
+#include "shared/config/colour_sets.h"
+#include "shared/ui/freemem.h"
+
+namespace kv {
+
+namespace {
+
+struct MenuEntry {
+  const char* text;
+  int position;  // column on the bar, row in a submenu
+  int hot;
+  int key;
+};
+
+const MenuEntry kBarItems[] = {
+    {"Capture [Off]", 2, 1, kItemCapture}, {"Externals", 17, 1, kItemExternals}, {"Scripts", 28, 1, kItemScripts},
+    {"Review", 37, 1, kItemReview},        {"Addresses", 45, 1, kItemAddresses}, {"Other", 56, 1, kItemOther},
+    {"eXit", 66, 2, kItemExit},
+};
+
+const MenuEntry kOnlineItems[] = {
+    {"Log On", 1, 1, kItemLogOn}, {"Log Off", 2, 5, kItemLogOff}, {"Enter Forum", 4, 1, kItemEnterForum},
+    {"GO ...", 5, 1, kItemGo},    {"ConF. Mode", 7, 4, kItemConference},
+};
+
+const MenuEntry kConferenceItems[] = {
+    {"Wrap Width", 1, 1, kItemEnterForum},
+    {"Standard Mode", 3, 1, kItemConference},
+};
+
+template <size_t N>
+void AddItems(Menu& menu, const MenuEntry (&items)[N]) {
+  for (const MenuEntry& e : items) menu.AddItem(0, e.text, e.position, e.hot, e.key);
+}
+
+// The menus' window options.
+constexpr uint32_t kBarOptions = 0x100A, kSubmenuOptions = 0x100B;
+
+ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
+
+// The text padded on the left with blanks to `width` characters.
+std::string PadLeft(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void Overwrite(std::string& line, size_t firstColumn, std::string_view with) {
+  for (size_t i = 0; i < with.size(); ++i) {
+    size_t at = firstColumn - 1 + i;
+    if (at < line.size()) line[at] = with[i];
+  }
+}
+
+// The switching write's attributes on the status line: pairs 0, 7, 7
+// blinking and 30 of the live set 2, as for the banner.
+SwitchAttrs StatusAttributes() {
+  const ColourSet& set = LiveColourSet(2);
+  uint8_t a1 = ColorMono(set.Colour(7), set.Mono(7));
+  return {ColorMono(set.Colour(0), set.Mono(0)), a1, static_cast<uint8_t>(a1 | kBlinkBit),
+          ColorMono(set.Colour(30), set.Mono(30))};
+}
+
+int64_t FreeBytes() {
+  uint64_t bytes = FreeMemoryBytes();
+  return bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, int bottom, int colourSet,
+                                                 uint32_t options, SessionFlags initialFlags, ComPort& port,
+                                                 int& status) {
+  auto window = std::make_unique<SessionWindow>(Rect{left, top, right, bottom}, LiveColours(colourSet),
+                                                options | kSessionWindowOption, initialFlags, port);
+  status = window->Status();
+  if (status != 0) return nullptr;
+  std::unique_ptr<Menu> bar;
+  status = BuildTerminalMenu(bar);
+  if (status != 0) return nullptr;
+  // The menu's errors go where the window's go: the error line.
+  SessionWindow* w = window.get();
+  bar->SetErrorProc([w](uint16_t code, const std::string& text) { w->ReportError(code, text); });
+  window->SetMenuBar(std::move(bar));
+  window->Scrollback().SetFreeMemoryProbe(FreeBytes);
+  // The program's mouse cursor for the menus' processor comes with the
+  // screen services' cursor set-up (a terminal draws its own pointer).
+  NoteSeam("the menus' mouse cursor");
+  // The script object joins with the script interpreter.
+  return window;
+}
+
+int BuildTerminalMenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(true, Rect{1, 1, TheScreen().Cols() - 8, 1}, LiveColours(2), kBarOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kBarItems);
+  menu->SetItemTextHook(CaptureLabelHook);
+  return 0;
+}
+
+int BuildOnlineSubmenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(false, Rect{56, 3, 68, 9}, LiveColours(2), kSubmenuOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kOnlineItems);
+  menu->AddSeparator(0, 3, SeparatorKind::kDouble);
+  menu->AddSeparator(0, 6, SeparatorKind::kDouble);
+  return 0;
+}
+
+int BuildConferenceSubmenu(std::unique_ptr<Menu>& menu) {
+  menu = std::make_unique<Menu>(false, Rect{56, 3, 70, 5}, LiveColours(2), kSubmenuOptions);
+  if (menu->Status() != 0) return menu->Status();
+  AddItems(*menu, kConferenceItems);
+  menu->AddSeparator(0, 2, SeparatorKind::kDouble);
+  return 0;
+}
+
+uint16_t TerminalMenuCommand(int itemKey) {
+  switch (itemKey) {
+    case kItemCapture: return 211;
+    case kItemExternals: return 212;
+    case kItemScripts: return 214;
+    case kItemReview: return 213;
+    case kItemAddresses: return 215;
+    case kItemExit: return 181;
+    case kItemLogOn: return 221;
+    case kItemLogOff: return 222;
+    case kItemEnterForum: return 217;
+    case kItemGo: return 223;
+    case kItemConference: return 184;
+    default: return 0;
+  }
+}
+
+void CaptureLabelHook(int itemKey, std::string& text) {
+  if (itemKey != kItemCapture) return;
+  size_t at = text.find('[');
+  if (at == std::string::npos) return;
+  std::string_view label = CaptureOpen() ? "[ON] " : "[Off]";
+  text.replace(at, std::min<size_t>(5, text.size() - at), label);
+}
+
+std::string StatusLineText(std::string_view text, std::string_view forumLabel, int screenWidth, bool finalTerm,
+                           bool forumTerm, int64_t freeBytes) {
+  std::string line = " ";
+  if (!forumLabel.empty()) line = " " + PadLeft(std::string(forumLabel), 8) + ": ";
+  line += text;
+  line.resize(static_cast<size_t>(std::max(0, screenWidth - 9)), ' ');
+  if (forumTerm) Overwrite(line, 48, "\x03" "Forum Term\x03");
+  else if (finalTerm) Overwrite(line, 48, "\x03" "FINAL Term\x03");
+  int64_t shown = std::clamp<int64_t>(freeBytes, 0, 999999);
+  Overwrite(line, 62, PadLeft(std::to_string(shown), 6));
+  return line;
+}
+
+void ShowStatus(std::string_view text, SessionWindow& window) {
+  Screen& screen = TheScreen();
+  std::string line = StatusLineText(text, window.ForumLabel(), screen.Cols(), window.TerminalAtEnd(),
+                                    window.TerminalAfterForum(), FreeBytes());
+  screen.WriteSwitching(screen.Rows(), 1, line, StatusAttributes());
+  std::string shown = window.ForumLabel().empty() ? std::string(text)
+                                                  : PadLeft(window.ForumLabel(), 8) + ": " + std::string(text);
+  ScreenLog(shown);
+}
+
+}  // namespace kv

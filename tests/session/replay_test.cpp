@@ -1,0 +1,68 @@
+// kvreplay on a small recorded log-on: what the session window would show,
+// log, capture and answer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "session/escape_filter.h"
+#include "session/scratch_dir.h"
+
+namespace kv {
+namespace {
+
+TEST(ReplayTest, ARecordedStreamThroughTheReceivePath) {
+  const char* src = std::getenv("KV_TEST_SRC");
+  ASSERT_NE(src, nullptr);
+  std::string fixture = std::string(src) + "/tests/session/fixtures/logon.rec";
+  test::ScratchDir dir;
+  std::string command = std::string("'") + KV_REPLAY_PROGRAM + "' --out '" + dir.Path() + "' '" + fixture +
+                        "' > '" + dir.Path() + "/stdout.txt'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  std::string recorded = test::ReadFile(fixture);
+  std::string cut = recorded;
+  for (char& c : cut) c = static_cast<char>(c & 0x7F);
+  EXPECT_EQ(test::ReadFile("SESSION.LOG"), cut) << "every character, 7 bits, escapes included";
+
+  EXPECT_EQ(test::ReadFile("CAPTURE.CAP"),
+            "\r\n"
+            "Host Name: CIS\r\n"
+            "User ID: 70000,1\r\n"
+            "Password: \r\n"
+            "\r\n"
+            "CompuServe Information Service\r\n"
+            "Electronic Mail waiting\x07\r\n"
+            "Line with a typo\r\n"
+            "high ABC bits\r\n");
+
+  std::string screen = test::ReadFile("SCREEN.TXT");
+  EXPECT_EQ(screen,
+            "\n"                                  // row 1: the status line, not the window's
+            "\n"                                  // row 2: the first CR LF
+            "Host Name: CIS\n"
+            "User ID: 70000,1\n"
+            "Password:\n"
+            "\n"
+            "CompuServe Information Service\n"
+            "Electronic Mail waiting\n"
+            "Line with a typo\n"
+            "high ABC bits\n"
+            "!\n" +
+                std::string(14, '\n'));
+  EXPECT_EQ(test::ReadFile("stdout.txt"), screen);
+
+  EXPECT_EQ(test::ReadFile("SENT.TXT"), std::string(kGraphicsCapsString) + "\r" + TerminalIdAnswer(23, 80));
+}
+
+TEST(ReplayTest, RefusesWhatItCannotRead) {
+  test::ScratchDir dir;
+  std::string command = std::string("'") + KV_REPLAY_PROGRAM + "' '" + dir.Path() + "/missing' 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  command = std::string("'") + KV_REPLAY_PROGRAM + "' 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace kv
