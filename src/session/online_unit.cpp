@@ -4,18 +4,20 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/kit/window.h"
 #include "platform/screen/attributes.h"
-#include "platform/screen/headless.h"
-#include "platform/screen/keyboard.h"
 #include "platform/screen/open_screen.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
 #include "session/session_window.h"
-#include "session/seam.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
+#include "shared/ui/furniture.h"
+#include "shared/ui/messages.h"
+#include "shared/ui/statusclock.h"
+#include "shared/ui/ui_state.h"
 
 namespace kv {
 
@@ -43,11 +45,16 @@ void StartOnlineScreen() {
     std::fprintf(stderr, "kvonline: %s\n", OpenScreenError().c_str());
     std::exit(0);
   }
+  // No message or progress box open; KeyWaitIdle the key test of every
+  // command processor.
+  InitScreenServices(UiProgram::kOnline);
 }
 
 std::string ProcessorStartup(const std::vector<std::string>& args) {
+  ResetMessageBoxes();
   AddExitProc(RestoreVideoMode);
   std::string fatal = LoadOnlineSettings(args);
+  SetBannerText(Online().bannerText);
   if (!fatal.empty()) return fatal;
   // Standard VGA stands in when detection is asked for: Linux offers no
   // SuperVGA registers to probe.
@@ -55,30 +62,39 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   uint8_t adapter = Config().VideoAdapter();
   gChipSetting = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
-  NoteSeam("the banner colours and the status clock");  // the screen services bring them
+  SetBannerColours();
+  SetClock("Hh:mmt", 1, TheScreen().Cols() - 6);
   Config().SetScrollbackOn(false);
   return {};
 }
 
-void ShowFatal(std::string_view text) {
-  // Until the screen services' message box arrives: the text on row 10 and
-  // in the screen log, then a wait for any key.
+void ShowFatal(std::string_view text) { ShowMessage(text); }
+
+namespace {
+
+// A start-up memory failure: the message alone on a cleared screen for two
+// seconds, then the end of the program.
+[[noreturn]] void UnitFailure(std::string_view text) {
   Screen& screen = TheScreen();
-  screen.WriteText(10, 1, std::string(text) + " Press a key", 0x4F);
-  ScreenLog(text);
-  if (!TheKeyboard().Exhausted()) TheKeyboard().ReadEvent();
+  screen.Clear(0x07);
+  screen.WriteText(1, 1, text, 0x07);
+  screen.Refresh();
+  TheClock().Delay(2000);
+  RunExitProcs();
+  std::exit(0);
 }
+
+}  // namespace
 
 void InitSessionUnit() {
   try {
+    InitAutoModeProcessor();
     TheCapture();
     TheSessionLog();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "FATAL: Insufficient memory (6)\n");
-    RunExitProcs();
-    std::exit(0);
+    UnitFailure("FATAL: Insufficient memory (6)");
   }
-  InitAutoModeProcessor();
+  // The transfer status window joins here with the transfer layer.
 }
 
 int GraphicsChipSetting() { return gChipSetting; }

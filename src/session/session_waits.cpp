@@ -15,7 +15,7 @@ constexpr uint32_t kCarrierRetestMs = 500;
 constexpr uint32_t kLingerTicks = 2;
 
 // The wait timer's length: the wait time-out, or one day when it is 0.
-int64_t TimerSeconds(int32_t timeout) { return timeout > 0 ? timeout : kOneDaySeconds; }
+int64_t WaitTimerSeconds(int32_t timeout) { return timeout > 0 ? timeout : kOneDaySeconds; }
 
 }  // namespace
 
@@ -46,17 +46,17 @@ template <typename Matches>
 bool SessionWindow::WaitUntil(Matches matches) {
   waitBuffer_.clear();
   EventTimer timer;
-  timer.StartSeconds(TimerSeconds(waitTimeout_));
+  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
   for (;;) {
     if (waitTimeout_ > 0 && timer.Expired()) {
       HandleTimeout();
-      timer.StartSeconds(TimerSeconds(waitTimeout_));
+      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
     }
     WatchTheCarrier();
     PollSession();
     if (LastCommand() == kCmdAbort) {
       HandleAbort();
-      timer.StartSeconds(TimerSeconds(waitTimeout_));
+      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
     } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && matches(waitBuffer_)) {
       Linger();
       return true;
@@ -87,13 +87,13 @@ bool SessionWindow::WaitForText(std::string_view text) {
 bool SessionWindow::WaitForChar(char c) {
   waitBuffer_.clear();
   EventTimer timer;
-  timer.StartSeconds(TimerSeconds(waitTimeout_));
+  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
   for (;;) {
     if (timer.Expired()) return false;
     PollSession();
     if (LastCommand() == kCmdAbort) {
       HandleAbort();
-      timer.StartSeconds(TimerSeconds(waitTimeout_));
+      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
     } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && waitBuffer_.back() == c) {
       return true;
     }
@@ -117,11 +117,11 @@ void SessionWindow::SendEcho(std::string_view text) {
   SendRaw(text);
   // Counted apart from the buffer, which keeps only 251 characters.
   EventTimer timer;
-  timer.StartSeconds(TimerSeconds(waitTimeout_));
+  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
   while (waitCount_ - start < text.size()) {
     if (!Flag(kInactivityOn) && timer.Expired()) {
       HandleTimeout();
-      timer.StartSeconds(TimerSeconds(waitTimeout_));
+      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
     }
     WatchTheCarrier();
     PollSession();

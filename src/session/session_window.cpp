@@ -3,11 +3,12 @@
 #include <exception>
 
 #include "platform/dos/clock.h"
-#include "platform/screen/attributes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
 #include "shared/config/colour_sets.h"
+#include "shared/ui/frames.h"
+#include "shared/ui/furniture.h"
 #include "session/seam.h"
 #include "session/startup.h"
 
@@ -22,25 +23,13 @@ std::unique_ptr<CommandProcessor>& AutoProcessor() {
   return processor;
 }
 
-// The key test while the kit's idle routine is not installed: a poll that
-// finds no key lets the clock move on.
-bool IdlingKeyTest() {
-  if (DefaultKeyTest()) return true;
-  TheClock().Idle();
-  return DefaultKeyTest();
-}
-
-// The switching attributes of the bottom row: pairs 0, 7, 7 blinking and 30
-// of the live colour set 2.
-SwitchAttrs BannerSwitchAttrs() {
-  const ColourSet& set = LiveColourSet(2);
-  uint8_t a0 = ColorMono(set.Colour(0), set.Mono(0));
-  uint8_t a1 = ColorMono(set.Colour(7), set.Mono(7));
-  uint8_t a3 = ColorMono(set.Colour(30), set.Mono(30));
-  return {a0, a1, static_cast<uint8_t>(a1 | kBlinkBit), a3};
-}
-
 }  // namespace
+
+bool SessionKeyTest() {
+  if (KeyWaitIdle()) return true;
+  TheClock().Idle();
+  return false;
+}
 
 KeyTable KeyTableA() {
   return KeyTable(
@@ -66,10 +55,11 @@ KeyTable KeyTableA() {
       kTableASize);
 }
 
-void InitAutoModeProcessor(KeyTest keyTest) {
+void InitAutoModeProcessor() {
   auto p = std::make_unique<CommandProcessor>(KeyTableA());
   p->SetOptions(0x20);
-  p->SetKeyTest(keyTest ? std::move(keyTest) : KeyTest(IdlingKeyTest));
+  SetMouseCursor(*p);
+  p->SetKeyTest(SessionKeyTest);
   AutoProcessor() = std::move(p);
 }
 
@@ -191,8 +181,8 @@ uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
 }
 
 void SessionWindow::PauseTicks(uint32_t ticks) {
-  EventTimer timer;
-  timer.StartTicks(ticks);
+  TickTimer timer;
+  timer.Start(ticks);
   while (!timer.Expired()) PollSession();
 }
 
@@ -254,7 +244,7 @@ void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
   flag = !flag;
   Screen& screen = TheScreen();
   std::string cells = flag ? "\x03" + std::string(text) + "\x03" : std::string(10, ' ');
-  screen.WriteSwitching(screen.Rows(), 48, cells, BannerSwitchAttrs());
+  screen.WriteSwitching(screen.Rows(), 48, cells, BannerAttributes());
 }
 
 }  // namespace kv

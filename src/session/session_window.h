@@ -27,6 +27,7 @@
 #include "session/scrollback.h"
 #include "session/teletype.h"
 #include "session/window_teletype.h"
+#include "shared/ui/statusclock.h"
 
 namespace kv {
 
@@ -60,9 +61,12 @@ KeyTable KeyTableA();
 // window starts with it.
 CommandProcessor& AutoModeProcessor();
 // Builds the automatic-mode processor afresh: key table A, options 20h, the
-// given key test (none: the kit's default test, idling the clock while no
-// key is waiting).
-void InitAutoModeProcessor(KeyTest keyTest = nullptr);
+// program's mouse cursor, and SessionKeyTest as its key test.
+void InitAutoModeProcessor();
+// The key-wait idle routine, and idle time for the clock when no key is
+// waiting: the session's event loop polls through it without a pause of its
+// own.
+bool SessionKeyTest();
 
 class SessionWindow : public CommandWindow {
  public:
@@ -250,7 +254,7 @@ class SessionWindow : public CommandWindow {
 
  private:
   void ToggleTerminalFlag(bool& flag, std::string_view text);
-  void RestartInactivity() { inactivity_.StartSeconds(kInactivitySeconds); }
+  void RestartInactivity() { inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds)); }
   void EndSendBatch();
   void AnswerEscape(EscapeFilter::Action action);
   template <typename Matches>
@@ -266,7 +270,7 @@ class SessionWindow : public CommandWindow {
   AbortHook abortHook_;
   IdleHook idleHook_;
   TimeoutHook timeoutHook_;
-  EventTimer inactivity_;
+  TickTimer inactivity_;
   BoundedLineList scrollback_{kScrollbackLimit};
   std::string displayLine_;
   std::vector<PromptNode> prompts_;

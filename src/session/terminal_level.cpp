@@ -49,7 +49,7 @@ constexpr uint32_t kBarOptions = 0x100A, kSubmenuOptions = 0x100B;
 
 ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
 
-// The right part of a line of `width` characters holding `text`.
+// The text padded on the left with blanks to `width` characters.
 std::string PadLeft(std::string text, size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;

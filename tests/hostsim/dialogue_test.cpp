@@ -329,5 +329,22 @@ TEST(Dialogue, OffWithEachEnding) {
     EXPECT_EQ(h.carrier(), k.direct);
   }
 }
+// A modem that ignores DTR and a network that never answers the log-off: the
+// navigator's soft disconnect, "+++" and ATH0, is what hangs up.
+TEST(Dialogue, SoftDisconnectWhenDtrIsIgnored) {
+  Fixture fx = World();
+  fx.modem.profile = "E1 V1 Q0 X4 &C1 &D0";
+  fx.faults.push_back(Fault{Fault::Stall, "network-again"});
+  Harness h(fx);
+  Client c(h);
+  Connect(h, c, "5551234");
+  ASSERT_TRUE(c.LoginA());
+  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_EQ(c.FullAfterLogon(), 3);
+  c.LogOff();
+  EXPECT_FALSE(h.carrier());
+  testing::ExpectGolden("soft_disconnect", Between(h.Text(), "* OFF received"));
+}
+
 }  // namespace
 }  // namespace kv::hostsim

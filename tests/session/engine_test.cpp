@@ -8,6 +8,7 @@
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
 #include "shared/config/colour_sets.h"
+#include "shared/ui/furniture.h"
 
 namespace kv {
 namespace {
@@ -131,7 +132,8 @@ TEST(SessionEngine, AltTAndAltSToggleTheirFlagsAndTheBottomRowShowsThem) {
   w.PollSession();
   EXPECT_TRUE(w.TerminalAfterForum());
   EXPECT_EQ(cells(), "Forum Term");
-  uint8_t banner3 = LiveColourSet(2).Colour(30);
+  uint8_t banner3 = BannerAttributes()[3];
+  EXPECT_EQ(banner3, LiveColourSet(2).Colour(30));
   EXPECT_EQ(screen.At(25, 48).attr, banner3);
   EXPECT_EQ(screen.At(25, 47).ch, '.');
   EXPECT_EQ(screen.At(25, 58).ch, '.') << "the 03h characters take no column";
@@ -168,10 +170,9 @@ TEST(SessionEngine, InactivityAsksTheTimeoutHookEvery180QuietSeconds) {
   int r = rig.Armed([&] { w.PauseTicks(18 * 400); });  // about 395 s
   EXPECT_EQ(r, 0);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_GE(asked[0], 180000);
-  EXPECT_LT(asked[0], 180100);
-  EXPECT_GE(asked[1] - asked[0], 180000);
-  EXPECT_LT(asked[1] - asked[0], 180100);
+  // Timers count BIOS ticks: 180 s is 3277 of them, within a tick of 180 s.
+  EXPECT_NEAR(asked[0], 180000, 100);
+  EXPECT_NEAR(asked[1] - asked[0], 180000, 100);
 }
 
 TEST(SessionEngine, ReceivedCharactersAndKeysRestartTheInactivityTimer) {
@@ -187,8 +188,7 @@ TEST(SessionEngine, ReceivedCharactersAndKeysRestartTheInactivityTimer) {
   rig.KeyAt(250000, kAltT);       // at 250 s
   rig.Armed([&] { w.PauseTicks(18 * 440); });  // about 435 s
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_GE(asked[0], 430000);    // 250 s + 180 s
-  EXPECT_LT(asked[0], 430100);
+  EXPECT_NEAR(asked[0], 430000, 100);  // 250 s + 180 s
 
   // Off: the timer is not tested at all.
   asked.clear();
@@ -231,8 +231,7 @@ TEST(SessionEngine, AnAbortLeavesEveryNestedCallAtOnce) {
   });
   EXPECT_EQ(r, 1);
   EXPECT_EQ(t.steps, (std::vector<std::string>{"outer", "inner", "destructor"}));
-  EXPECT_GE(rig.Now(), 180000);
-  EXPECT_LT(rig.Now(), 181000);
+  EXPECT_NEAR(rig.Now(), 180000, 100);
   EXPECT_FALSE(w.AbortArmed()) << "disarmed on the way out";
 }
 
@@ -287,8 +286,7 @@ TEST(SessionEngine, PauseTicksProcessesWhatArrivesAndLastsItsTime) {
   SessionRig rig;
   rig.HostSendsAt(300, "OK");
   ASSERT_TRUE(rig.Guarded([&] { rig.window().PauseTicks(18); }));
-  EXPECT_GE(rig.Now(), 980);
-  EXPECT_LT(rig.Now(), 1100);
+  EXPECT_NEAR(rig.Now(), 989, 100);  // 18 ticks
   EXPECT_EQ(rig.window().WaitBuffer(), "OK");
 }
 

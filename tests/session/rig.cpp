@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/screen/key_script.h"
+#include "shared/ui/furniture.h"
 
 namespace kv::test {
 
@@ -62,6 +63,7 @@ SessionRig::SessionRig(SessionFlags initialFlags, PortOptions options) {
   keys_ = keys.get();
   TheKeyboard().Reset();
   TheKeyboard().SetSource(std::move(keys));
+  SetBannerColours();
   InitAutoModeProcessor();
   line_ = MakeInProcessLine(0, options);
   line_.dce->SetService([this] { Service(); });

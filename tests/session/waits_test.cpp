@@ -292,7 +292,9 @@ TEST(WaitsTest, SendLineEchoWithAndWithoutEcho) {
   inactive.w().SetInactivityTimer(true);
   EXPECT_EQ(inactive.Run([&] { inactive.w().SendLineEcho("HELLO"); }), 1);
   ASSERT_EQ(inactive.timeouts.size(), 1u);
-  EXPECT_GE(inactive.timeouts[0], 180000);
+  // 180 seconds of BIOS ticks: a few tens of milliseconds short of 180 s.
+  EXPECT_GE(inactive.timeouts[0], 179900);
+  EXPECT_LT(inactive.timeouts[0], 181000);
 
   // Esc does not end an echo send.
   Talk esc;

@@ -49,10 +49,11 @@ void Output::Queue(Source source, std::string bytes, int64_t notBeforeMs, bool e
   Deliver();
 }
 
-size_t Output::DropRemote() {
+template <typename Pred>
+size_t Output::DropWhere(Pred drop) {
   size_t n = 0;
   for (auto it = queue_.begin(); it != queue_.end();) {
-    if (it->source == Source::Remote) {
+    if (drop(*it)) {
       n += it->bytes.size() - it->pos;
       it = queue_.erase(it);
     } else {
@@ -63,32 +64,26 @@ size_t Output::DropRemote() {
   return n;
 }
 
+size_t Output::DropRemote() {
+  return DropWhere([](const Entry& c) { return c.source == Source::Remote; });
+}
+
 size_t Output::DropTag(int tag) {
-  size_t n = 0;
-  for (auto it = queue_.begin(); it != queue_.end();) {
-    if (it->tag == tag) {
-      n += it->bytes.size() - it->pos;
-      it = queue_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  transcript_.Out("", true);
-  return n;
+  return DropWhere([tag](const Entry& c) { return c.tag == tag; });
+}
+
+// A xorshift generator: the same fixture gives the same noise every run.
+uint32_t Output::NextRandom() {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return rng_;
 }
 
 // Line noise and a stuck eighth bit, for bytes that crossed the connection.
 uint8_t Output::Garble(uint8_t b) {
-  if (fixture_.noisePerMillion > 0) {
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    if (rng_ % 1000000u < static_cast<uint32_t>(fixture_.noisePerMillion)) {
-      rng_ ^= rng_ << 13;
-      rng_ ^= rng_ >> 17;
-      rng_ ^= rng_ << 5;
-      b = static_cast<uint8_t>(rng_ & 0x7F);
-    }
+  if (fixture_.noisePerMillion > 0 && NextRandom() % 1000000u < static_cast<uint32_t>(fixture_.noisePerMillion)) {
+    b = static_cast<uint8_t>(NextRandom() & 0x7F);
   }
   switch (fixture_.bit7) {
     case Fixture::Bit7::Off: break;

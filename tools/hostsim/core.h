@@ -83,6 +83,9 @@ class Output {
   Line& line_;
   Transcript& transcript_;
   const Fixture& fixture_;
+  template <typename Pred>
+  size_t DropWhere(Pred drop);
+  uint32_t NextRandom();
   std::deque<Entry> queue_;
   std::vector<std::function<void()>> drained_;
   int cps_ = 0;

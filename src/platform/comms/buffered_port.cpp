@@ -153,6 +153,22 @@ bool BufferedPort::EndedByFailure() {
   return true;
 }
 
+// One turn of a timed wait that found nothing yet: false (with the status
+// recorded) when the line failed, the user aborted or the time is up.
+bool BufferedPort::KeepWaiting(int64_t deadlineMs) {
+  if (EndedByFailure()) return false;
+  if (AbortRequested()) {
+    GotError(ecUserAbort);
+    return false;
+  }
+  if (TheClock().NowMs() >= deadlineMs) {
+    GotError(ecTimeout);
+    return false;
+  }
+  TheClock().Idle();
+  return true;
+}
+
 bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
   ClearStatus();
   const int64_t deadline = TheClock().NowMs() + TicksToMs(ticks);
@@ -164,16 +180,7 @@ bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
       UpdateReceiveFlow();
       return true;
     }
-    if (EndedByFailure()) return false;
-    if (AbortRequested()) {
-      GotError(ecUserAbort);
-      return false;
-    }
-    if (TheClock().NowMs() >= deadline) {
-      GotError(ecTimeout);
-      return false;
-    }
-    TheClock().Idle();
+    if (!KeepWaiting(deadline)) return false;
   }
 }
 
@@ -204,15 +211,7 @@ bool BufferedPort::WaitForRoom(uint32_t ms) {
     Poll();
     if (EndedByFailure()) return false;
     if (buffered_ ? tx_.size() < txSize_ : tx_.empty()) return true;
-    if (AbortRequested()) {
-      GotError(ecUserAbort);
-      return false;
-    }
-    if (TheClock().NowMs() >= deadline) {
-      GotError(ecTimeout);
-      return false;
-    }
-    TheClock().Idle();
+    if (!KeepWaiting(deadline)) return false;
   }
 }
 

@@ -89,6 +89,7 @@ class BufferedPort : public ComPort {
   bool WaitSent(uint32_t ms);
   void LineFailed();
   bool EndedByFailure();
+  bool KeepWaiting(int64_t deadlineMs);
 
   int portNumber_;
   LineSettings line_;

@@ -46,7 +46,7 @@ class PickList : public CommandWindow {
   void SetCloseBox(bool on) { closeBox_ = on; }
 
   // Draws the window with its items; false when the window has a status.
-  bool Draw();
+  bool Draw() override;
   // Draws the items and the frame's marks again (when shown).
   void Redraw();
   void Process() override;

@@ -28,15 +28,15 @@ uint32_t ElapsedTicksBetween(uint32_t start, uint32_t now) {
   return kTicksPerDay - start + now;
 }
 
-void EventTimer::Start(uint32_t lengthTicks) {
+void TickTimer::Start(uint32_t lengthTicks) {
   if (lengthTicks > kTicksPerDay) lengthTicks = kTicksPerDay;
   start = TheClock().Ticks();
   end = start + lengthTicks;
 }
 
-uint32_t EventTimer::ElapsedTicks() const { return ElapsedTicksBetween(start, TheClock().Ticks()); }
+uint32_t TickTimer::ElapsedTicks() const { return ElapsedTicksBetween(start, TheClock().Ticks()); }
 
-bool EventTimer::Expired() const { return ElapsedTicks() >= end - start; }
+bool TickTimer::Expired() const { return ElapsedTicks() >= end - start; }
 
 void SetClock(std::string_view picture, int row, int column) {
   for (ElapsedTimer& t : g_timers) t = ElapsedTimer{};

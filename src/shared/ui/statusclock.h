@@ -15,7 +15,7 @@ inline constexpr uint32_t SecondsToTicks(uint32_t seconds) { return seconds * 16
 inline constexpr uint32_t TicksToSeconds(uint32_t ticks) { return (ticks + 9u) * 92u / 1675u; }
 
 // A (start tick, end tick) pair on the tick count that wraps at midnight.
-struct EventTimer {
+struct TickTimer {
   uint32_t start = 0;
   uint32_t end = 0;
 
@@ -33,7 +33,7 @@ inline constexpr int kTimerCount = 3;
 inline constexpr int kOnlineTimer = 3;  // the online processor's time online
 
 struct ElapsedTimer {
-  EventTimer timer;
+  TickTimer timer;
   uint32_t lastShown = 0;
   bool running = false;
   int column = 0;

@@ -7,7 +7,7 @@
 #include "datafiles/host_database.h"
 #include "shared/ui/messages.h"
 #include "testutil/temp_dir.h"
-#include "../../shared/ui/ui_rig.h"
+#include "testutil/ui_rig.h"
 
 namespace kv {
 namespace {

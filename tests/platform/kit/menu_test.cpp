@@ -150,5 +150,20 @@ TEST(Menu, HighlightedKeyOpensItsPullDowns) {
   EXPECT_EQ(rig.Chars(6, 15, 4), " One");
 }
 
+TEST(Menu, APullDownThatCannotBeMadeGoesToTheErrorProcedure) {
+  ScreenRig rig;
+  Menu m(true, {1, 1, 80, 1}, TestColours());
+  m.AddItem(0, "Wide", 2, 1, 0);
+  int pane = m.AddPullDown(0, {70, 3, 95, 4});  // past the right edge
+  m.AddItem(pane, "Item", 1, 1, 10);
+  uint16_t reported = 0;
+  m.SetErrorProc([&](uint16_t code, const std::string&) { reported = code; });
+  rig.Keys("<Enter><Esc>");
+  m.Process();
+  EXPECT_EQ(reported, kKitErrBadWindow);
+  EXPECT_EQ(m.LastCommand(), kCmdQuit);  // the bar went on working
+  EXPECT_EQ(m.AddPullDown(99, {1, 3, 5, 4}), -1);
+}
+
 }  // namespace
 }  // namespace kv

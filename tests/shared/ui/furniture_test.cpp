@@ -9,7 +9,7 @@
 #include "shared/ui/frames.h"
 #include "shared/ui/statusclock.h"
 #include "testutil/temp_dir.h"
-#include "ui_rig.h"
+#include "testutil/ui_rig.h"
 
 namespace kv {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/window.h"
-#include "ui_rig.h"
+#include "testutil/ui_rig.h"
 
 namespace kv {
 namespace {

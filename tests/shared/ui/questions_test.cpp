@@ -7,7 +7,7 @@
 #include "platform/screen/keyboard.h"
 #include "shared/ui/messages.h"
 #include "testutil/temp_dir.h"
-#include "ui_rig.h"
+#include "testutil/ui_rig.h"
 
 namespace kv {
 namespace {

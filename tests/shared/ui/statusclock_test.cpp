@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui_rig.h"
+#include "testutil/ui_rig.h"
 
 namespace kv {
 namespace {
