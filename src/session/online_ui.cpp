@@ -7,6 +7,7 @@
 #include "platform/screen/attributes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
@@ -16,11 +17,6 @@
 #include "shared/ui/statusclock.h"
 
 namespace kv {
-
-// The session window's status line. Its header is not included here: the
-// session window's port layer and the status clock both name a class
-// EventTimer.
-void ShowStatus(std::string_view text, SessionWindow& window);
 
 namespace {
 
