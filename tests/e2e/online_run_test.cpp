@@ -50,6 +50,8 @@ struct Case {
   std::vector<std::string> notShown;
   std::map<std::string, std::string> files;   // host-directory file -> a pattern its text must hold
   std::vector<std::string> absent;            // host-directory files that must not be there
+  std::vector<std::string> notes;             // what kvonline says on standard error
+  std::string portSetting;                    // KVCOM1 in place of the simulated service's port
   int64_t limitMs = 150000;
 };
 
@@ -147,7 +149,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   kv.env = {{"KV_SCREEN", "headless"},
             {"KV_SCREEN_DUMP", dir + "/dump.txt"},
             {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
+            {"KVCOM1", c.portSetting.empty() ? "rfc2217://127.0.0.1:" + port : c.portSetting},
             {"KV_NOW", kNow},
             {"KVCPATH", dir}};
   if (!c.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
@@ -158,7 +160,10 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
                                               << Read(dir + "/screen.log");
   EXPECT_EQ(code, 0) << Read(dir + "/kvonline.err");
   int hsCode = -1;
-  EXPECT_TRUE(hostsim.Wait(15000, hsCode)) << "hostsim did not end after the terminal left";
+  if (c.portSetting.empty()) EXPECT_TRUE(hostsim.Wait(15000, hsCode)) << "hostsim did not end after the terminal left";
+  else hostsim.Kill();
+  std::string notes = Read(dir + "/kvonline.err");
+  for (const std::string& n : c.notes) EXPECT_NE(notes.find(n), std::string::npos) << n << " in:\n" << notes;
 
   std::string transcript = Read(dir + "/transcript.txt");
   std::string screenLog = Read(dir + "/screen.log");
@@ -206,6 +211,7 @@ Case NetworkA() {
   c.shown = {"Logging off...", "Disconnecting modem..."};
   c.files = {{"SESSION.LOG", "Present system is KVS-01"}};
   c.absent = {"WHATSNEW"};
+  c.notes = {"AutoPass1"};
   return c;
 }
 
@@ -292,6 +298,15 @@ Case Esc(const std::string& name, const std::string& answer, std::vector<std::st
 
 const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
 
+Case PortRefused() {
+  Case c;
+  c.name = "PortThatCannotBeOpened";
+  c.portSetting = "rfc2217://127.0.0.1:1";
+  c.shown = {"Error 2931 opening COM1"};
+  c.absent = {kLogName};
+  return c;
+}
+
 Case Brief() {
   Case c;
   c.name = "BriefLogOn";
@@ -310,6 +325,7 @@ Case MailWaiting() {
   // The mail exchange is fetched first because the log-on saw the notice.
   c.log = {kNewLog, "", kOn, kSystem, " CISMAIL             00:00:00", kOff};
   c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  c.notes = {"ExchangeMail"};
   return c;
 }
 
@@ -335,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
                            R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
                           false),
-                      Brief(), MailWaiting(), WhatsNew()),
+                      Brief(), MailWaiting(), WhatsNew(), PortRefused()),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -303,6 +303,19 @@ TEST(AfterLogOn, BriefLogOnSetsTheProfile) {
   EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
 }
 
+TEST(AfterLogOn, ProfilePassLeavesTheCommandModeAndSetsTheProfile) {
+  OnlineRig rig;
+  rig.fixture().accounts[0].userId = "70000,1";
+  rig.fixture().accounts[0].okPrompt = true;  // the prompt is "OK" until GO TOP
+  rig.Start();
+  rig.window().SetPassMode(PassMode::Profile);
+  ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
+  std::string sent = rig.Sent();
+  EXPECT_NE(sent.find("70000,1*OTHER/INT\r"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("******\rGO TOP\rSET BRIEF YES\rSET PAGED NO\r"), std::string::npos) << sent;
+  EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
+}
+
 TEST(LogOffRoutes, DirectLineSendsOffAndEot) {
   OnlineRig rig;
   rig.host().SetNetworkKind(kNetworkDirect);

@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(R"(!Session TERMINATED - )") + kStats + R"(, \d+ cps)", 1, 1, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AbortQuestion, UnansweredQuestionCallsEveryTwoSeconds) {
+  OnlineRig rig;
+  rig.Start();
+  Passes().autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}});
+  ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
+  // One cue as the question opens, then one every two seconds of the 30.
+  EXPECT_EQ(std::count(rig.ui().sounds.begin(), rig.ui().sounds.end(), "success"), 1 + 15);
+}
+
 TEST(AbortQuestion, TerminalAnswerWritesTheStoppedLineFirst) {
   OnlineRig rig;
   rig.Start();
