@@ -1,7 +1,5 @@
 #include "session/online_shell.h"
 
-#include <termios.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -36,42 +34,6 @@ void WriteToTerminal(std::string_view text) {
   std::fflush(stdout);
 }
 
-// The wait after a program. On a terminal the program wrote to the
-// terminal's own screen, which ours covers again once the runner has taken
-// the terminal back; so the terminal is lent out once more for the wait, and
-// the key is read from it without line editing or echo. Only a screen that
-// really hands the terminal over (raw before, line mode after) is lent: a
-// headless screen and the tests leave the terminal alone.
-class OutputInSight {
- public:
-  OutputInSight() {
-    termios before{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &before) == 0;
-    ReleaseTerminal();
-    if (!tty || (before.c_lflag & ICANON) || tcgetattr(STDIN_FILENO, &lineMode_) != 0 ||
-        !(lineMode_.c_lflag & ICANON))
-      return;
-    lent_ = true;
-    WriteToTerminal("\r\n" + std::string(kPressAKeyText));
-    termios keys = lineMode_;
-    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-  }
-  ~OutputInSight() {
-    if (lent_) tcsetattr(STDIN_FILENO, TCSANOW, &lineMode_);
-    RetakeTerminal();
-  }
-  OutputInSight(const OutputInSight&) = delete;
-  OutputInSight& operator=(const OutputInSight&) = delete;
-
- private:
-  termios lineMode_{};
-  bool lent_ = false;
-};
-
 void WaitAfterProgram(Window& full) {
   Screen& s = TheScreen();
   const int rows = s.Rows();
@@ -82,7 +44,9 @@ void WaitAfterProgram(Window& full) {
   if (kPressAKeyText.size() <= line.size())
     line.replace((line.size() - kPressAKeyText.size()) / 2, kPressAKeyText.size(), kPressAKeyText);
   full.WriteText(rows, 1, line, ColorMono(0x4F, 0x70));
-  OutputInSight sight;
+  // The program wrote to the terminal's own screen, which ours covers again:
+  // the terminal is lent out once more so its output stays in sight for the wait.
+  LentTerminal sight(kPressAKeyText);
   WaitForKeyOrClick();
 }
 
