@@ -1,6 +1,5 @@
 #include "session/online_shell.h"
 
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
