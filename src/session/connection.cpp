@@ -7,10 +7,10 @@
 #include <string>
 
 #include "datafiles/host_database.h"
-#include "session/deadline.h"
 #include "platform/dos/files.h"
 #include "session/capture.h"
 #include "session/char_count.h"
+#include "session/deadline.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
 #include "session/session_window.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "datafiles/host_database.h"
-#include "session/deadline.h"
 #include "platform/comms/open_port.h"
 #include "platform/comms/status.h"
 #include "platform/dos/clock.h"
@@ -14,6 +13,7 @@
 #include "platform/screen/key_codes.h"
 #include "session/comm_errors.h"
 #include "session/connection.h"
+#include "session/deadline.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
 #include "session/session_window.h"

@@ -6,11 +6,11 @@
 
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
-#include "session/deadline.h"
 #include "platform/dos/files.h"
 #include "platform/screen/key_codes.h"
 #include "session/activity_log.h"
 #include "session/connection.h"
+#include "session/deadline.h"
 #include "session/online_ui.h"
 #include "session/pass_table.h"
 #include "session/session_window.h"
