@@ -168,7 +168,9 @@ void LineServer::Flush() {
       return;
     } else {
       // Not closed here: Send() runs while the service is delivering output.
-      lost_ = std::string("connection lost: ") + std::strerror(errno);
+      // A peer that hung up while we were still talking is an ordinary close.
+      lost_ = (errno == EPIPE || errno == ECONNRESET) ? std::string("connection closed")
+                                                      : std::string("connection lost: ") + std::strerror(errno);
       out_.clear();
       return;
     }
@@ -254,7 +256,8 @@ void LineServer::Read() {
     }
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-      Close(std::string("connection lost: ") + std::strerror(errno));
+      Close(errno == ECONNRESET ? std::string("connection closed")
+                                : std::string("connection lost: ") + std::strerror(errno));
       return;
     }
     if (!spec_.rfc2217) {
