@@ -167,6 +167,8 @@ bool HostLogon(SessionWindow& w) {
   talk::SendSecretLine(w, password);
   Wipe(password);
   talk::WaitForChar(w, kLf);
+  // A line that never sent its LF must not hide what comes next.
+  w.EndSecretEcho();
   w.SetFlag(kDisplayOff, false);
 
   OnlineUi& ui = TheOnlineUi();

@@ -122,6 +122,9 @@ bool AbortHook(SessionWindow& w) {
   ui.CloseMessageBox();
   if (answer == 'N') return false;
   if (answer == 'T') {
+    // The question may have come while the log-on hid the password's echo;
+    // the terminal must show the line.
+    w.SetFlag(kDisplayOff, false);
     LogSessionStopped();
     Passes().manualTerminal(w);
     std::string text;

@@ -7,12 +7,12 @@
 namespace kv {
 
 void HostTransferStandIn::AnswerEnq() {
-  // The transfer layer answers ENQ and resets its parameters.
+  // Seam: the transfer layer answers ENQ and resets its parameters.
   NoteSeam("the file transfer's answer to ENQ");
 }
 
 bool HostTransferStandIn::RunHostSession() {
-  // The transfer layer runs the host-started session.
+  // Seam: the transfer layer runs the host-started session.
   NoteSeam("the host-started file transfer");
   return false;
 }

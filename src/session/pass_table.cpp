@@ -8,6 +8,7 @@ namespace kv {
 
 namespace {
 
+// Seam: each pass joins the table when it is built.
 PassTable::Pass Seam(const char* what) {
   return [what](SessionWindow&) { NoteSeam(what); };
 }

@@ -82,7 +82,7 @@ void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
       break;
     case EscapeFilter::Action::Picture:
       if (pictureHook_) pictureHook_(*this);
-      else NoteSeam("the picture display");  // the picture display supplies this
+      else NoteSeam("the picture display");  // seam: the picture display supplies this
       break;
     case EscapeFilter::Action::GraphicsCaps:
     case EscapeFilter::Action::AnswerP:

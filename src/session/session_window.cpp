@@ -153,7 +153,7 @@ void SessionWindow::PollSession() {
 }
 
 bool SessionWindow::RunScript(std::string_view name) {
-  // The script interpreter supplies this operation.
+  // Seam: the script interpreter supplies this operation.
   NoteSeam("RunScript(" + std::string(name) + ")");
   return false;
 }
@@ -232,12 +232,14 @@ void SendCharHook(char c, SessionWindow& w) {
 // ---- kit-facing parts
 
 void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
-  // Conference mode's line editor supplies this.
+  // Seam: conference mode's line editor supplies this.
   NoteSeam("the conference line editor");
 }
 
+// Seam: conference mode comes with the manual terminal.
 void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
 
+// Seam: conference mode comes with the manual terminal.
 void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
 
 void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {

@@ -93,7 +93,7 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
   bar->SetErrorProc([w](uint16_t code, const std::string& text) { w->ReportError(code, text); });
   window->SetMenuBar(std::move(bar));
   window->Scrollback().SetFreeMemoryProbe(FreeBytes);
-  // The program's mouse cursor for the menus' processor comes with the
+  // Seam: the program's mouse cursor for the menus' processor comes with the
   // screen services' cursor set-up (a terminal draws its own pointer).
   NoteSeam("the menus' mouse cursor");
   // The script object joins with the script interpreter.

@@ -87,7 +87,7 @@ void EraseSessionWindow(SessionWindow& w) {
 }
 
 void LeaveConference(SessionWindow&) {
-  // Conference mode arrives with the manual terminal; nothing can have
+  // Seam: conference mode arrives with the manual terminal; nothing can have
   // switched it on before.
   NoteSeam("LeaveConference");
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -35,6 +36,7 @@ struct Case {
   std::vector<std::string> args{"/P1"};
   std::string phone = "555-1234";
   std::string password = "KIVRA-DEMO";
+  bool passwordStored = true;  // else HOSTS.DB holds none and the keys type it
   std::vector<std::string> hostFields;    // FIELD=VALUE for kvtool
   std::vector<std::string> configFields;  // FIELD=VALUE for kvtool
   std::string dials = "dial 555-1234 3000 CONNECT 2400/ARQ\n";
@@ -120,7 +122,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
                                "HostDir=" + host};
   add.insert(add.end(), c.hostFields.begin(), c.hostFields.end());
   Tool(add);
-  Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, c.password + "\n");
+  if (c.passwordStored) Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, c.password + "\n");
   Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "Title=IBM Users", "ServicePrefix=CIS",
         "ForumDir=" + dir + "/ibmnet", "Active=1"});
 
@@ -195,9 +197,17 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
     EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << name << ":\n" << text;
   }
   for (const std::string& name : c.absent) EXPECT_EQ(::access((host + "/" + name).c_str(), F_OK), -1) << name;
-  // The password is on no record and no screen.
-  for (const std::string& f : {host + "/" + kLogName, dir + "/screen.log", dir + "/dump.txt", host + "/SESSION.LOG"})
-    EXPECT_EQ(Read(f).find(c.password), std::string::npos) << f;
+  // The password is in no file the run left behind: logs, captures, the
+  // screen's records, both programs' notes, the line's transcript. Only the
+  // inputs made for the test hold it.
+  int looked = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file() || path.rfind(fx + "/", 0) == 0 || path == dir + "/keys.txt") continue;
+    ++looked;
+    EXPECT_EQ(Read(path).find(c.password), std::string::npos) << path;
+  }
+  EXPECT_GE(looked, 6);
   // The configuration is written back at the end of every run.
   EXPECT_EQ(Read(dir + "/KIVRA.CFG").size(), 512u);
 }
@@ -256,6 +266,19 @@ Case Silence() {
   c.sent = R"(\rATDT555-1234\r\rAT\r)";
   c.shown = {"Timed out waiting for data"};
   c.absent = {kLogName};
+  return c;
+}
+
+Case TypedPassword() {
+  Case c;
+  c.name = "PasswordTypedAtTheQuestion";
+  c.passwordStored = false;
+  // Long enough for the log-on to reach the question first, so no key goes
+  // to the service.
+  c.keys = "<Wait 20>KIVRA-DEMO<Enter>";
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  c.limitMs = 200000;
   return c;
 }
 
@@ -342,7 +365,7 @@ Case WhatsNew() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlineRun,
-    ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), WrongPassword(), CarrierDrop(),
+    ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
                       Esc("Yes", "<Wait 2>y", {kNewLog, kUserAbort}, false),
                       Esc("Enter", "<Wait 2><Enter>", {kNewLog, kUserAbort}, false),
                       Esc("Silence", "", {kNewLog, kUserAbort}, false),

@@ -11,6 +11,8 @@
 #include "session/capture.h"
 #include "session/char_count.h"
 #include "session/connection.h"
+#include "session/dispatcher.h"
+#include "session/pass_table.h"
 #include "session/online_rig.h"
 #include "session/session_window.h"
 #include "session/startup.h"
@@ -268,6 +270,60 @@ TEST(LogOn, EmptyStoredPasswordIsAskedForMasked) {
       EXPECT_FALSE(rig.window().Flag(kDisplayOff));
     }
   }
+}
+
+// A far end that asks for the password and then, for the test's own
+// reasons, answers it: after is what it sends once the password is in.
+void PasswordAsker(OnlineRig& rig, std::function<void()> after) {
+  rig.StartRaw([&rig, after](const std::string& line) {
+    if (line.empty()) rig.far().Write("Host Name: ");
+    else if (line == "CIS") rig.far().Write("User ID: ");
+    else if (line == "@?") rig.far().Write("@?\r\nUser ID: ");
+    else if (line == "70000,1/INT") rig.far().Write("\r\nPassword: ");
+    else if (line == "secret") after();
+  });
+  rig.far().SetCarrier(true);
+}
+
+// Esc while the log-on waits for the line after the password, answered with
+// T: the terminal shows what the service sends, though the log-on had
+// switched the display off for the password's echo.
+TEST(LogOn, TerminalFromTheAbortQuestionAfterThePasswordShowsTheLine) {
+  OnlineRig rig;
+  PasswordAsker(rig, [&rig] {
+    rig.KeyAt(rig.Now() + 1000, kKeyEsc);
+    rig.KeyAt(rig.Now() + 2000, CharKeyCode('t'));
+  });
+  rig.window().SetAbortHook(AbortHook);
+  bool displayOff = true;
+  std::string screen;
+  Passes().manualTerminal = [&](SessionWindow& w) {
+    displayOff = w.Flag(kDisplayOff);
+    rig.far().Write("\r\nService is back\r\n");
+    w.PauseTicks(18);
+    screen = TheScreen().DumpText();
+  };
+  EXPECT_EQ(rig.Armed([&] { HostLogon(rig.window()); }), 1);
+  EXPECT_FALSE(displayOff);
+  EXPECT_NE(screen.find("Service is back"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("secret"), std::string::npos);
+}
+
+// A service that ends its lines with CR alone never sends the LF the
+// password's echo waits for: once that wait is over, what follows is seen.
+TEST(LogOn, PasswordEchoEndsWithItsWait) {
+  OnlineRig rig;
+  PasswordAsker(rig, [&rig] { rig.far().Write("\r"); });
+  bool found = false;
+  ASSERT_EQ(rig.Armed([&] {
+              ASSERT_TRUE(HostLogon(rig.window()));
+              rig.far().Write("Welcome\r!");
+              rig.window().SetWaitTimeout(10);
+              found = rig.window().WaitForText("!");
+            }),
+            0);
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(rig.window().SecretEcho());
 }
 
 TEST(AfterLogOn, FullLogOnCapturesWhatsNewAndSeesMail) {
