@@ -43,6 +43,23 @@ void ReportLoadError(const std::string& text) {
   if (ShowLoadErrors()) ReportMessage(text);
 }
 
+void ReportRecordLoad(const RecordLoad& load, std::string_view file) {
+  const std::string name(file);
+  switch (load.stage) {
+    case RecordLoad::kOpenFailed:
+      ReportLoadError("Error " + std::to_string(load.error) + " opening " + name + " file");
+      break;
+    case RecordLoad::kReadFailed:
+      ReportLoadError("Error " + std::to_string(load.error) + " reading " + name + " file");
+      break;
+    case RecordLoad::kNoMemory:
+      ReportLoadError("Not enough memory to load " + name + " file");
+      break;
+    case RecordLoad::kComplete:
+      break;
+  }
+}
+
 RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
                           const std::function<void(const uint8_t*)>& take) {
   RecordLoad result;

@@ -40,6 +40,9 @@ struct RecordLoad {
 // the load with kNoMemory.
 RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
                           const std::function<void(const uint8_t*)>& take);
+// Reports a load that did not complete through ReportLoadError:
+// "Error 2 opening Hosts file" and so on, `file` being "Hosts".
+void ReportRecordLoad(const RecordLoad& load, std::string_view file);
 
 // The raw bytes of a list of records, in list order.
 template <class List>

@@ -106,19 +106,7 @@ bool LoadForums() {
     ForumNode& node = st.list.emplace_back(ForumRecord(bytes), index++);
     if (node.IsDefault()) st.current = &node;
   });
-  switch (load.stage) {
-    case RecordLoad::kOpenFailed:
-      ReportLoadError("Error " + std::to_string(load.error) + " opening Forums file");
-      break;
-    case RecordLoad::kReadFailed:
-      ReportLoadError("Error " + std::to_string(load.error) + " reading Forums file");
-      break;
-    case RecordLoad::kNoMemory:
-      ReportLoadError("Not enough memory to load Forums file");
-      break;
-    case RecordLoad::kComplete:
-      break;
-  }
+  ReportRecordLoad(load, "Forums");
   return load.stage == RecordLoad::kComplete;
 }
 

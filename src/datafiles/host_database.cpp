@@ -99,26 +99,12 @@ bool LoadHosts() {
   const std::string path = HostsPath();
   HostNodeList loaded;
   HostRecord* current = nullptr;
-  bool opened = true;
   RecordLoad load = ReadRecordFile(path, HostRecord::kSize, [&](const uint8_t* bytes) {
     HostRecord& node = loaded.emplace_back(bytes);
     if (node.IsDefault()) current = &node;
   });
-  switch (load.stage) {
-    case RecordLoad::kOpenFailed:
-      opened = false;
-      ReportLoadError("Error " + std::to_string(load.error) + " opening Hosts file");
-      break;
-    case RecordLoad::kReadFailed:
-      ReportLoadError("Error " + std::to_string(load.error) + " reading Hosts file");
-      break;
-    case RecordLoad::kNoMemory:
-      ReportLoadError("Not enough memory to load Hosts file");
-      break;
-    case RecordLoad::kComplete:
-      break;
-  }
-  if (!opened) return false;
+  ReportRecordLoad(load, "Hosts");
+  if (load.stage == RecordLoad::kOpenFailed) return false;
   State().list = std::move(loaded);  // list nodes keep their addresses
   State().current = current;
   return load.stage == RecordLoad::kComplete;

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testutil/files.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -22,10 +21,7 @@ struct RunResult {
   std::string screenDump;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testutil::ReadFile;
 
 // Runs kvonline in `dir` with the arguments, headless, KVCPATH at `home`.
 RunResult RunKvonline(const std::string& dir, const std::string& home, const std::vector<std::string>& args,
@@ -54,8 +50,8 @@ RunResult RunKvonline(const std::string& dir, const std::string& home, const std
   RunResult run;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.screenLog = ReadAll(log);
-  run.screenDump = ReadAll(dump);
+  run.screenLog = ReadFile(log);
+  run.screenDump = ReadFile(dump);
   return run;
 }
 

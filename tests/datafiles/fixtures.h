@@ -3,15 +3,19 @@
 // generator first, so that reserved bytes and the bytes behind a string's
 // length are not zero and a round trip that loses them shows.
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 
 #include "shared/config/record_layout.h"
+#include "testutil/record_layout.h"
 
 namespace kv::testutil {
 
@@ -38,15 +42,26 @@ std::set<size_t> ChangedBytes(const Record& a, const Record& b) {
   return out;
 }
 
-// Checks that a table tiles its record without gaps or overlaps; returns the
-// first problem or an empty text.
-inline std::string TilingProblem(FieldTable table, size_t recordSize) {
-  size_t next = 0;
-  for (const FieldSpec& f : table) {
-    if (f.offset != next) return std::string(f.name) + " starts at " + std::to_string(f.offset);
-    next = f.offset + f.width;
+template <class Record>
+struct SetterCase {
+  const char* field;
+  std::function<void(Record&)> set;
+};
+
+// Each setter, run on a fresh record, changes bytes inside its own field
+// and nowhere else.
+template <class Record>
+void ExpectSettersWriteOnlyTheirField(FieldTable table, std::span<const SetterCase<Record>> cases) {
+  for (const auto& c : cases) {
+    const FieldSpec* f = FindField(table, c.field);
+    ASSERT_NE(f, nullptr) << c.field;
+    Record rec;
+    c.set(rec);
+    auto changed = ChangedBytes(rec, Record());
+    ASSERT_FALSE(changed.empty()) << c.field;
+    EXPECT_GE(*changed.begin(), f->offset) << c.field;
+    EXPECT_LT(*changed.rbegin(), f->offset + f->width) << c.field;
   }
-  return next == recordSize ? std::string() : "table ends at " + std::to_string(next);
 }
 
 // While it lives, no file can grow beyond the given size: every write that

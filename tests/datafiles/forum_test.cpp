@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "datafiles/data_files.h"
 #include "datafiles/fixtures.h"
 #include "datafiles/forum_database.h"
@@ -13,16 +11,12 @@
 namespace kv {
 namespace {
 
-using testutil::ChangedBytes;
 using testutil::NoisyRecord;
 using testutil::RawOf;
 using testutil::TempDir;
 
 TEST(ForumLayout, FieldsSitAtTheirOffsets) {
-  struct Expect {
-    const char* name;
-    size_t offset, width;
-  } expected[] = {
+  const testutil::FieldPlace expected[] = {
       {"IsDefault", 0, 1},           {"Title", 1, 41},              {"ForumId", 42, 21},
       {"ServicePrefix", 63, 5},      {"ForumDir", 68, 80},          {"FolderFile", 149, 80},
       {"AlwaysSaveReplies", 229, 1}, {"ForumName", 230, 25},        {"SkipDuplicates", 255, 1},
@@ -37,22 +31,13 @@ TEST(ForumLayout, FieldsSitAtTheirOffsets) {
       {"ReadWaitingPass2", 610, 1},  {"LongScanOn", 611, 1},        {"ShortScanOn", 612, 1},
       {"SaveSentReplies", 613, 1},   {"PendingFlags", 638, 2},
   };
-  for (const auto& e : expected) {
-    const FieldSpec* f = FindField(ForumFields(), e.name);
-    ASSERT_NE(f, nullptr) << e.name;
-    EXPECT_EQ(f->offset, e.offset) << e.name;
-    EXPECT_EQ(f->width, e.width) << e.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(testutil::ExpectFieldPlaces(ForumFields(), expected));
   EXPECT_EQ(testutil::TilingProblem(ForumFields(), 640), "");
   EXPECT_EQ(ForumRecord::kSize, 640u);
 }
 
 TEST(ForumLayout, EachAccessorWritesOnlyItsField) {
-  using Set = std::function<void(ForumRecord&)>;
-  struct Case {
-    const char* field;
-    Set set;
-  } cases[] = {
+  const testutil::SetterCase<ForumRecord> cases[] = {
       {"IsDefault", [](ForumRecord& r) { r.SetIsDefault(true); }},
       {"Title", [](ForumRecord& r) { r.SetTitle("T"); }},
       {"ForumId", [](ForumRecord& r) { r.SetForumId("IBMNET"); }},
@@ -92,16 +77,7 @@ TEST(ForumLayout, EachAccessorWritesOnlyItsField) {
       {"SaveSentReplies", [](ForumRecord& r) { r.SetSaveSentReplies(true); }},
       {"PendingFlags", [](ForumRecord& r) { r.SetPendingFlags(0x0104); }},
   };
-  for (const auto& c : cases) {
-    const FieldSpec* f = FindField(ForumFields(), c.field);
-    ASSERT_NE(f, nullptr) << c.field;
-    ForumRecord rec;
-    c.set(rec);
-    auto changed = ChangedBytes(rec, ForumRecord());
-    ASSERT_FALSE(changed.empty()) << c.field;
-    EXPECT_GE(*changed.begin(), f->offset) << c.field;
-    EXPECT_LT(*changed.rbegin(), f->offset + f->width) << c.field;
-  }
+  ASSERT_NO_FATAL_FAILURE(testutil::ExpectSettersWriteOnlyTheirField<ForumRecord>(ForumFields(), cases));
   ForumRecord rec;
   rec.SetPendingFlags(0x0104);
   EXPECT_EQ(rec.Data()[638], 0x04);

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "datafiles/data_files.h"
 #include "datafiles/fixtures.h"
@@ -16,16 +15,12 @@
 namespace kv {
 namespace {
 
-using testutil::ChangedBytes;
 using testutil::NoisyRecord;
 using testutil::RawOf;
 using testutil::TempDir;
 
 TEST(HostLayout, FieldsSitAtTheirOffsets) {
-  struct Expect {
-    const char* name;
-    size_t offset, width;
-  } expected[] = {
+  const testutil::FieldPlace expected[] = {
       {"IsDefault", 0, 1},       {"NetworkKind", 1, 1},    {"ComPort", 2, 1},          {"LineSpeed", 3, 4},
       {"HostName", 7, 41},       {"PhoneNumber", 48, 41},  {"UserId", 89, 16},         {"Password", 105, 21},
       {"UserName", 126, 32},     {"ResetModem", 158, 1},   {"ToneDial", 159, 1},       {"HardwareFlow", 160, 1},
@@ -35,22 +30,13 @@ TEST(HostLayout, FieldsSitAtTheirOffsets) {
       {"Slot0Script", 316, 13},  {"Slot7Pending", 413, 1}, {"Slot7Script", 414, 13},   {"AskBinaryMail", 427, 1},
       {"DownloadDir", 428, 80},  {"AlwaysSaveSentMail", 508, 1}, {"GetWhatsNew", 510, 1},
   };
-  for (const auto& e : expected) {
-    const FieldSpec* f = FindField(HostFields(), e.name);
-    ASSERT_NE(f, nullptr) << e.name;
-    EXPECT_EQ(f->offset, e.offset) << e.name;
-    EXPECT_EQ(f->width, e.width) << e.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(testutil::ExpectFieldPlaces(HostFields(), expected));
   EXPECT_EQ(testutil::TilingProblem(HostFields(), 511), "");
   EXPECT_EQ(HostRecord::kSize, 511u);
 }
 
 TEST(HostLayout, EachAccessorWritesOnlyItsField) {
-  using Set = std::function<void(HostRecord&)>;
-  struct Case {
-    const char* field;
-    Set set;
-  } cases[] = {
+  const testutil::SetterCase<HostRecord> cases[] = {
       {"IsDefault", [](HostRecord& r) { r.SetIsDefault(true); }},
       {"NetworkKind", [](HostRecord& r) { r.SetNetworkKind(3); }},
       {"ComPort", [](HostRecord& r) { r.SetComPort(2); }},
@@ -83,16 +69,7 @@ TEST(HostLayout, EachAccessorWritesOnlyItsField) {
       {"AlwaysSaveSentMail", [](HostRecord& r) { r.SetAlwaysSaveSentMail(1); }},
       {"GetWhatsNew", [](HostRecord& r) { r.SetGetWhatsNew(true); }},
   };
-  for (const auto& c : cases) {
-    const FieldSpec* f = FindField(HostFields(), c.field);
-    ASSERT_NE(f, nullptr) << c.field;
-    HostRecord rec;
-    c.set(rec);
-    auto changed = ChangedBytes(rec, HostRecord());
-    ASSERT_FALSE(changed.empty()) << c.field;
-    EXPECT_GE(*changed.begin(), f->offset) << c.field;
-    EXPECT_LT(*changed.rbegin(), f->offset + f->width) << c.field;
-  }
+  ASSERT_NO_FATAL_FAILURE(testutil::ExpectSettersWriteOnlyTheirField<HostRecord>(HostFields(), cases));
 }
 
 TEST(HostLayout, PasswordIsStoredScrambled) {

@@ -10,13 +10,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/comms/dce_end.h"
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
+#include "testutil/temp_dir.h"
 #include "tools/hostsim/dce_service.h"
 
 namespace kv::hostsim {
@@ -71,23 +70,32 @@ TEST(DceService, AnOrdinaryPortTalksToItOnTheTestClock) {
 // A scratch folder with a fixture whose dial answers at once.
 struct TempFixture {
   TempFixture() {
-    char tmpl[] = "/tmp/hostsim-prog-XXXXXX";
-    dir = mkdtemp(tmpl);
-    std::ofstream(dir + "/service.txt") << "answer_delay_ms = 20\npace = off\n";
-    std::ofstream(dir + "/modem.txt") << "dial 5551234 300 CONNECT 2400 network=A\n";
-    std::ofstream(dir + "/accounts.txt") << "70000,100 SECRET\n";
+    scratch.Write("service.txt", "answer_delay_ms = 20\npace = off\n");
+    scratch.Write("modem.txt", "dial 5551234 300 CONNECT 2400 network=A\n");
+    scratch.Write("accounts.txt", "70000,100 SECRET\n");
   }
-  ~TempFixture() { std::system(("rm -rf '" + dir + "'").c_str()); }
-  std::string Transcript() const {
-    std::ifstream in(dir + "/transcript.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string dir;
+  std::string Transcript() const { return scratch.Read("transcript.txt"); }
+  testutil::TempDir scratch;
+  const std::string dir = scratch.path();
 };
 
 constexpr int64_t kDeadlineMs = 5000;
+
+// Reads from a pipe or socket until text has come, the far side closed or
+// the deadline passed.
+std::string ReadFdUntil(int fd, const std::string& text) {
+  std::string got;
+  int64_t end = TheClock().NowMs() + kDeadlineMs;
+  while (got.find(text) == std::string::npos && TheClock().NowMs() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
 
 // The program, started with its output on a pipe; killed if it outlives the test.
 class Program {
@@ -121,16 +129,7 @@ class Program {
   }
   // The first line of its output: the port it listens on.
   int Port() {
-    std::string line;
-    int64_t end = TheClock().NowMs() + kDeadlineMs;
-    while (line.find('\n') == std::string::npos && TheClock().NowMs() < end) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buf[64];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
+    std::string line = ReadFdUntil(out_, "\n");
     return line.find('\n') == std::string::npos ? -1 : std::atoi(line.c_str());
   }
   // Its exit status, or -1 when it has not ended in time.
@@ -166,19 +165,6 @@ int ConnectTo(int port) {
   return fd;
 }
 
-std::string ReadSocketUntil(int fd, const std::string& text) {
-  std::string got;
-  int64_t end = TheClock().NowMs() + kDeadlineMs;
-  while (got.find(text) == std::string::npos && TheClock().NowMs() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char buf[256];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<size_t>(n));
-  }
-  return got;
-}
 
 TEST(Program, AnswersAtCommandsOverTcp) {
   TempFixture fx;
@@ -189,11 +175,11 @@ TEST(Program, AnswersAtCommandsOverTcp) {
   int fd = ConnectTo(port);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
-  EXPECT_EQ(ReadSocketUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");
+  EXPECT_EQ(ReadFdUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");
   ASSERT_EQ(write(fd, "ATDT5551234\r", 12), 12);
-  EXPECT_EQ(ReadSocketUntil(fd, "CONNECT 2400\r\n"), "ATDT5551234\r\r\nCONNECT 2400\r\n");
+  EXPECT_EQ(ReadFdUntil(fd, "CONNECT 2400\r\n"), "ATDT5551234\r\r\nCONNECT 2400\r\n");
   ASSERT_EQ(write(fd, "\r", 1), 1);
-  EXPECT_EQ(ReadSocketUntil(fd, "Host Name: "), "\r\nHost Name: ");
+  EXPECT_EQ(ReadFdUntil(fd, "Host Name: "), "\r\nHost Name: ");
   close(fd);  // DTR drops with the connection, and with &D2 the call with it
   EXPECT_EQ(prog.Wait(), 0);
   std::string t = fx.Transcript();

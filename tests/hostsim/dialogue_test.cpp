@@ -46,6 +46,14 @@ std::string Connect(Harness& h, Client& c, const std::string& number) {
   return "";
 }
 
+// The way in for tests of what follows the log-on: network A, then the
+// full-service account.
+void LogOnOverA(Harness& h, Client& c) {
+  Connect(h, c, "5551234");
+  ASSERT_TRUE(c.LoginA());
+  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+}
+
 TEST(Dialogue, BusyTwiceThenConnectsOnTheThirdAttempt) {
   Harness h(World());
   Client c(h);
@@ -177,9 +185,7 @@ TEST(Dialogue, BriefLogOnCutsTheGreetingShortWithDle) {
   fx.paceCps = -1;  // at the connection's 240 characters a second, so DLE finds greeting left to skip
   Harness h(fx);
   Client c(h);
-  Connect(h, c, "5551234");
-  ASSERT_TRUE(c.LoginA());
-  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_NO_FATAL_FAILURE(LogOnOverA(h, c));
   ASSERT_TRUE(c.BriefAfterLogon());
   testing::ExpectGolden("brief_logon", Between(h.Text(), "* log-on", "* command SET PAGED NO"));
   EXPECT_EQ(h.Unread().find("What's New"), std::string::npos);
@@ -189,9 +195,7 @@ TEST(Dialogue, BriefLogOnCutsTheGreetingShortWithDle) {
 TEST(Dialogue, DleAfterTheGreetingHasNothingToSkip) {
   Harness h(World());
   Client c(h);
-  Connect(h, c, "5551234");
-  ASSERT_TRUE(c.LoginA());
-  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_NO_FATAL_FAILURE(LogOnOverA(h, c));
   ASSERT_TRUE(h.WaitFor("!\a"));
   h.Send("\x10");
   h.Run(500);
@@ -203,9 +207,7 @@ TEST(Dialogue, DleAfterTheGreetingHasNothingToSkip) {
 TEST(Dialogue, CommandsAtThePrompt) {
   Harness h(World());
   Client c(h);
-  Connect(h, c, "5551234");
-  ASSERT_TRUE(c.LoginA());
-  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_NO_FATAL_FAILURE(LogOnOverA(h, c));
   ASSERT_TRUE(h.WaitFor("!\a"));
   struct Case {
     const char* typed;
@@ -274,9 +276,7 @@ TEST(Dialogue, CommandsAddedToTheRegistry) {
   }, "FORUM");
   Harness h(World(), reg);
   Client c(h);
-  Connect(h, c, "5551234");
-  ASSERT_TRUE(c.LoginA());
-  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_NO_FATAL_FAILURE(LogOnOverA(h, c));
   ASSERT_TRUE(h.WaitFor("!\a"));
   h.Send("WHO am i\r");
   ASSERT_TRUE(h.WaitFor("!\a"));
@@ -337,9 +337,7 @@ TEST(Dialogue, SoftDisconnectWhenDtrIsIgnored) {
   fx.faults.push_back(Fault{Fault::Stall, "network-again"});
   Harness h(fx);
   Client c(h);
-  Connect(h, c, "5551234");
-  ASSERT_TRUE(c.LoginA());
-  ASSERT_TRUE(c.Logon("70000,100", "SECRET"));
+  ASSERT_NO_FATAL_FAILURE(LogOnOverA(h, c));
   ASSERT_EQ(c.FullAfterLogon(), 3);
   c.LogOff();
   EXPECT_FALSE(h.carrier());

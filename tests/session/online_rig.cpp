@@ -87,10 +87,7 @@ class OnlineRig::FarLine : public hostsim::Line {
 OnlineRig::OnlineRig() {
   SetClock(&clock_);
   SetScreen(&screen_);
-  auto keys = std::make_unique<TimedKeys>();
-  keys_ = keys.get();
-  TheKeyboard().Reset();
-  TheKeyboard().SetSource(std::move(keys));
+  keys_ = InstallTimedKeys();
   SetOnlineUi(&ui_);
   ResetPasses();
   InitSessionDriver();
@@ -163,16 +160,7 @@ void OnlineRig::Start() {
 void OnlineRig::Service() {
   if (servicing_) return;
   servicing_ = true;
-  int64_t now = Now();
-  for (auto it = actions_.begin(); it != actions_.end();) {
-    if (it->first <= now) {
-      auto action = std::move(it->second);
-      it = actions_.erase(it);
-      action();
-    } else {
-      ++it;
-    }
-  }
+  actions_.RunDue(Now());
   DteEvent ev;
   while (line_.dce->NextEvent(ev)) {
     if (ev.kind == DteEvent::Kind::Dtr) dtrChanges.push_back(ev.on ? "up" : "down");
@@ -200,25 +188,6 @@ void OnlineRig::Service() {
   }
   if (service_) service_->Poll();
   servicing_ = false;
-}
-
-int OnlineRig::Armed(const std::function<void()>& body) {
-  try {
-    return window_->RunArmed(body);
-  } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what;
-    return -1;
-  }
-}
-
-bool OnlineRig::Guarded(const std::function<void()>& body) {
-  try {
-    body();
-    return true;
-  } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what;
-    return false;
-  }
 }
 
 std::string OnlineRig::Transcript() {

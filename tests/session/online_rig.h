@@ -104,12 +104,12 @@ class OnlineRig {
   void KeyAt(int64_t atMs, uint16_t key) { keys_->Add(atMs, key); }
   int64_t Now() { return clock_.NowMs() - SessionRig::Start(); }
   // Something the test does to the far end at a moment of test time.
-  void At(int64_t atMs, std::function<void()> action) { actions_.emplace_back(atMs, std::move(action)); }
+  void At(int64_t atMs, std::function<void()> action) { actions_.Add(atMs, std::move(action)); }
 
   // Runs body with the abort point armed: 0 returned, 1 left through the
   // abort point, -1 the watchdog expired (a test failure).
-  int Armed(const std::function<void()>& body);
-  bool Guarded(const std::function<void()>& body);
+  int Armed(const std::function<void()>& body) { return RunArmedWatched(*window_, body); }
+  bool Guarded(const std::function<void()>& body) { return RunWatched(body); }
 
   // The simulated line's record without times, and its error records.
   std::string Transcript();
@@ -138,7 +138,7 @@ class OnlineRig {
   std::unique_ptr<hostsim::Transcript> transcript_;
   std::unique_ptr<hostsim::Service> service_;
   std::unique_ptr<SessionWindow> window_;
-  std::vector<std::pair<int64_t, std::function<void()>>> actions_;
+  TimedActions actions_;
   bool servicing_ = false;
   std::function<void(const std::string&)> responder_;
   std::string rawIn_;

@@ -49,6 +49,48 @@ bool TimedKeys::Poll(KeyEvent& key) {
   return true;
 }
 
+TimedKeys* InstallTimedKeys() {
+  auto keys = std::make_unique<TimedKeys>();
+  TimedKeys* installed = keys.get();
+  TheKeyboard().Reset();
+  TheKeyboard().SetSource(std::move(keys));
+  return installed;
+}
+
+// ---- the far end's timed actions and the watched runs
+
+void TimedActions::RunDue(int64_t nowMs) {
+  std::vector<std::function<void()>> due;
+  for (auto it = actions_.begin(); it != actions_.end();) {
+    if (it->first <= nowMs) {
+      due.push_back(std::move(it->second));
+      it = actions_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& action : due) action();
+}
+
+int RunArmedWatched(SessionWindow& window, const std::function<void()>& body) {
+  try {
+    return window.RunArmed(body);
+  } catch (const WatchdogExpired& e) {
+    ADD_FAILURE() << e.what;
+    return -1;
+  }
+}
+
+bool RunWatched(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const WatchdogExpired& e) {
+    ADD_FAILURE() << e.what;
+    return false;
+  }
+}
+
 // ---- rig
 
 int64_t SessionRig::Start() {
@@ -59,10 +101,7 @@ int64_t SessionRig::Start() {
 SessionRig::SessionRig(SessionFlags initialFlags, PortOptions options) {
   SetClock(&clock_);
   SetScreen(&screen_);
-  auto keys = std::make_unique<TimedKeys>();
-  keys_ = keys.get();
-  TheKeyboard().Reset();
-  TheKeyboard().SetSource(std::move(keys));
+  keys_ = InstallTimedKeys();
   SetBannerColours();
   InitAutoModeProcessor();
   line_ = MakeInProcessLine(0, options);
@@ -101,7 +140,7 @@ void SessionRig::HostSendsAt(int64_t atMs, std::string bytes) {
 }
 
 void SessionRig::At(int64_t atMs, std::function<void()> action) {
-  actions_.emplace_back(atMs, std::move(action));
+  actions_.Add(atMs, std::move(action));
   Service();
 }
 
@@ -110,18 +149,7 @@ void SessionRig::EchoHost() {
 }
 
 void SessionRig::Service() {
-  int64_t now = Now();
-  // An action may add actions: take the due ones first, then run them.
-  std::vector<std::function<void()>> due;
-  for (auto it = actions_.begin(); it != actions_.end();) {
-    if (it->first <= now) {
-      due.push_back(std::move(it->second));
-      it = actions_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& action : due) action();
+  actions_.RunDue(Now());
   DteEvent ev;
   while (line_.dce->NextEvent(ev)) {
     if (ev.kind != DteEvent::Kind::Data) continue;
@@ -133,25 +161,6 @@ void SessionRig::Service() {
 std::string SessionRig::HostReceived() {
   Service();
   return hostIn_;
-}
-
-int SessionRig::Armed(const std::function<void()>& body) {
-  try {
-    return window_->RunArmed(body);
-  } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what;
-    return -1;
-  }
-}
-
-bool SessionRig::Guarded(const std::function<void()>& body) {
-  try {
-    body();
-    return true;
-  } catch (const WatchdogExpired& e) {
-    ADD_FAILURE() << e.what;
-    return false;
-  }
 }
 
 }  // namespace kv::test

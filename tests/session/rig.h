@@ -65,6 +65,29 @@ class TimedKeys : public KeySource {
   std::deque<std::pair<int64_t, uint16_t>> keys_;
 };
 
+// Gives the keyboard a fresh TimedKeys source, which the keyboard owns.
+TimedKeys* InstallTimedKeys();
+
+// What the far end does at moments of test time (ms since the rig started),
+// run in the order given while the program polls the line.
+class TimedActions {
+ public:
+  void Add(int64_t atMs, std::function<void()> action) { actions_.emplace_back(atMs, std::move(action)); }
+  // Runs the actions due at nowMs. An action may add actions: the due ones
+  // are taken out first, then run.
+  void RunDue(int64_t nowMs);
+
+ private:
+  std::vector<std::pair<int64_t, std::function<void()>>> actions_;
+};
+
+// Runs body with the window's abort point armed: 0 when it returned, 1 when
+// it was left through the abort point; a watchdog expiry fails the test and
+// gives -1.
+int RunArmedWatched(SessionWindow& window, const std::function<void()>& body);
+// Runs body without arming; false (and a test failure) on a watchdog expiry.
+bool RunWatched(const std::function<void()>& body);
+
 class SessionRig {
  public:
   // Test time starts at 5 March 1993, 07:04:09.
@@ -108,9 +131,9 @@ class SessionRig {
   // Runs body with the window's abort point armed, as the dispatcher does:
   // 0 when it returned, 1 when it was left through the abort point. A
   // watchdog expiry fails the test and gives -1.
-  int Armed(const std::function<void()>& body);
+  int Armed(const std::function<void()>& body) { return RunArmedWatched(*window_, body); }
   // Runs body without arming; false (and a test failure) on a watchdog expiry.
-  bool Guarded(const std::function<void()>& body);
+  bool Guarded(const std::function<void()>& body) { return RunWatched(body); }
 
   // What reached the window's error procedure.
   std::vector<std::pair<uint16_t, std::string>> errors;
@@ -122,7 +145,7 @@ class SessionRig {
   Screen screen_{25, 80};
   InProcessLine line_;
   TimedKeys* keys_ = nullptr;  // owned by the keyboard
-  std::vector<std::pair<int64_t, std::function<void()>>> actions_;
+  TimedActions actions_;
   std::function<void(const std::string&)> responder_;
   std::string hostIn_;
   std::unique_ptr<SessionWindow> window_;

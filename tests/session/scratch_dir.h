@@ -3,10 +3,9 @@
 // written by bare name in the current directory), and small file helpers.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "testutil/files.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::test {
@@ -25,15 +24,8 @@ class ScratchDir {
   testutil::TempDir dir_;  // removed after the current directory is restored
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

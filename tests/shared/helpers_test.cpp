@@ -1,15 +1,14 @@
 #include "shared/helpers.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
+#include "testutil/files.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -174,20 +173,7 @@ TEST(StripCtrlZ, CutsTrailingCtrlZOnly) {
   EXPECT_EQ(StripCtrlZ(t / "nodir/missing.log"), kDosPathNotFound);
 }
 
-void StampFile(const std::string& path, int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = std::mktime(&tm);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+using testutil::SetFileTime;
 
 TEST(IsFileOlder, ComparesDosDateThenTime) {
   TempDir t;
@@ -205,8 +191,8 @@ TEST(IsFileOlder, ComparesDosDateThenTime) {
       {10, 12, 0, 10, 12, 0, false},
   };
   for (const auto& c : cases) {
-    StampFile(t / "IBMNET.REP", 1994, 6, c.repDay, c.repHour, 0, c.repSec);
-    StampFile(t / "IBMNET.FLG", 1994, 6, c.flgDay, c.flgHour, 0, c.flgSec);
+    SetFileTime(t / "IBMNET.REP", 1994, 6, c.repDay, c.repHour, 0, c.repSec);
+    SetFileTime(t / "IBMNET.FLG", 1994, 6, c.flgDay, c.flgHour, 0, c.flgSec);
     EXPECT_EQ(IsFileOlder(t / "IBMNET.REP", t / "IBMNET.FLG"), c.older)
         << c.repDay << " " << c.repHour << ":" << c.repSec << " vs " << c.flgDay << " " << c.flgHour << ":"
         << c.flgSec;

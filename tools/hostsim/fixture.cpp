@@ -67,16 +67,6 @@ bool ParseInt(const std::string& s, int64_t& v) {
   return true;
 }
 
-struct Parser {
-  std::string file;
-  std::string& error;
-  int line = 0;
-  bool Fail(const std::string& what) {
-    error = file + ":" + std::to_string(line) + ": " + what;
-    return false;
-  }
-};
-
 // Splits "key = value"; false when there is no "=".
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) {
   size_t eq = line.find('=');
@@ -89,6 +79,46 @@ bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) 
 bool IsComment(const std::string& line) {
   std::string t = Trim(line);
   return t.empty() || t[0] == '#';
+}
+
+struct Parser {
+  std::string file;
+  std::string& error;
+  int line = 0;
+  bool Fail(const std::string& what) {
+    error = file + ":" + std::to_string(line) + ": " + what;
+    return false;
+  }
+  // A "key = value" line with its value unquoted; `expected` names what the
+  // line should have been when it has no "=".
+  bool Setting(const std::string& l, const char* expected, std::string& key, std::string& value) {
+    std::string raw;
+    if (!SplitKeyValue(l, key, raw)) return Fail(expected);
+    if (!ParseValue(raw, value)) return Fail("malformed quoted text");
+    return true;
+  }
+};
+
+// Hands each line of a fixture file that is not blank or a comment to
+// `each(line, parser)`, which returns false on the first fault. A file that
+// is not there leaves the defaults; `opened` runs when it is there.
+template <class Each, class Opened>
+bool ForEachLine(const std::string& path, std::string& error, Opened opened, Each each) {
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines)) return true;
+  opened();
+  Parser p{path, error};
+  for (const auto& l : lines) {
+    ++p.line;
+    if (IsComment(l)) continue;
+    if (!each(l, p)) return false;
+  }
+  return true;
+}
+
+template <class Each>
+bool ForEachLine(const std::string& path, std::string& error, Each each) {
+  return ForEachLine(path, error, [] {}, each);
 }
 
 bool ParseOutcomeWords(const std::vector<std::string>& w, size_t from, DialOutcome& o, Parser& p) {
@@ -116,15 +146,9 @@ bool ParseOutcomeWords(const std::vector<std::string>& w, size_t from, DialOutco
 }
 
 bool LoadService(const std::string& path, Fixture& fx, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return true;
-  Parser p{path, error};
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
-    std::string key, raw, value;
-    if (!SplitKeyValue(l, key, raw)) return p.Fail("expected key = value");
-    if (!ParseValue(raw, value)) return p.Fail("malformed quoted text");
+  return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
+    std::string key, value;
+    if (!p.Setting(l, "expected key = value", key, value)) return false;
     int64_t n = 0;
     if (key == "system") {
       fx.systemName = value;
@@ -156,17 +180,12 @@ bool LoadService(const std::string& path, Fixture& fx, std::string& error) {
     } else {
       return p.Fail("unknown setting \"" + key + "\"");
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return true;
-  Parser p{path, error};
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
+  return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
     std::vector<std::string> w = Words(l);
     if (Upper(w[0]) == "DIAL") {
       if (w.size() < 4) return p.Fail("expected: dial NUMBER DELAY_MS OUTCOME");
@@ -179,40 +198,33 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
         if (num.empty()) return p.Fail("no digits in the number");
         fx.modem.dials[num].push_back(o);
       }
-      continue;
+      return true;
     }
-    std::string key, raw, value;
-    if (!SplitKeyValue(l, key, raw)) return p.Fail("expected key = value or a dial line");
-    if (!ParseValue(raw, value)) return p.Fail("malformed quoted text");
+    std::string key, value;
+    if (!p.Setting(l, "expected key = value or a dial line", key, value)) return false;
     int64_t n = 0;
     if (key == "profile") fx.modem.profile = value;
     else if (key == "ok_delay_ms" && ParseInt(value, n)) fx.modem.okDelayMs = n;
     else if (key == "reset_delay_ms" && ParseInt(value, n)) fx.modem.resetDelayMs = n;
     else return p.Fail("unknown or malformed setting \"" + key + "\"");
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return true;
-  Parser p{path, error};
   NetworkSettings* net = nullptr;
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
+  return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
     std::string t = Trim(l);
     if (t.front() == '[') {
       std::string name = Upper(t);
       if (name == "[A]") net = &fx.netA;
       else if (name == "[B]") net = &fx.netB;
       else return p.Fail("unknown network section " + t);
-      continue;
+      return true;
     }
     if (!net) return p.Fail("a setting before the first [A] or [B]");
-    std::string key, raw, value;
-    if (!SplitKeyValue(l, key, raw)) return p.Fail("expected key = value");
-    if (!ParseValue(raw, value)) return p.Fail("malformed quoted text");
+    std::string key, value;
+    if (!p.Setting(l, "expected key = value", key, value)) return false;
     int64_t n = 0;
     if (key == "host") net->host = value;
     else if (key == "prompt") net->prompt = value;
@@ -231,18 +243,14 @@ bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
     } else {
       return p.Fail("unknown or malformed setting \"" + key + "\"");
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LoadAccounts(const std::string& path, Fixture& fx, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return true;
-  Parser p{path, error};
-  fx.accounts.clear();
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
+  // An accounts file replaces the built-in accounts, even when it lists none.
+  auto opened = [&] { fx.accounts.clear(); };
+  return ForEachLine(path, error, opened, [&](const std::string& l, Parser& p) {
     std::vector<std::string> w = Words(l);
     if (w.size() < 2) return p.Fail("expected: USERID PASSWORD [mail] [brief] [ok]");
     Account a;
@@ -257,17 +265,12 @@ bool LoadAccounts(const std::string& path, Fixture& fx, std::string& error) {
       else return p.Fail("unknown account flag \"" + w[i] + "\"");
     }
     fx.accounts.push_back(a);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return true;
-  Parser p{path, error};
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
+  return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
     std::vector<std::string> w = Words(l);
     std::string kind = Upper(w[0]);
     if (kind == "NOISE") {
@@ -281,14 +284,14 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
         if (w[i].rfind("seed=", 0) == 0 && ParseInt(w[i].substr(5), n)) fx.noiseSeed = static_cast<uint32_t>(n);
         else return p.Fail("unknown noise option \"" + w[i] + "\"");
       }
-      continue;
+      return true;
     }
     if (kind == "BIT7") {
       std::string mode = w.size() > 1 ? Upper(w[1]) : "ALL";
       if (mode == "ALL") fx.bit7 = Fixture::Bit7::All;
       else if (mode == "EVEN") fx.bit7 = Fixture::Bit7::Even;
       else return p.Fail("bit7 is all or even");
-      continue;
+      return true;
     }
     Fault f;
     size_t next = 2;
@@ -313,8 +316,8 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
       else return p.Fail("unknown fault option \"" + o + "\"");
     }
     fx.faults.push_back(f);
-  }
-  return true;
+    return true;
+  });
 }
 
 void WarnAbout(const std::string& name, const std::string& text, const char* what,

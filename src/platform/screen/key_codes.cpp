@@ -44,22 +44,14 @@ constexpr uint8_t kScan[95] = {
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() > prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+  return s.size() > prefix.size() && SameKeyName(s.substr(0, prefix.size()), prefix);
 }
 
 uint16_t NamedKey(std::string_view base, unsigned mods) {
   const bool alt = mods & kModAlt, ctrl = mods & kModCtrl, shift = mods & kModShift;
   for (int i = 0; i < 10; ++i)
-    if (EqualNoCase(base, kNavNames[i])) return NavKeyCode(static_cast<NavKey>(i), mods);
+    if (SameKeyName(base, kNavNames[i])) return NavKeyCode(static_cast<NavKey>(i), mods);
   if ((base.size() == 2 || base.size() == 3) && (base[0] == 'F' || base[0] == 'f') &&
       std::isdigit(static_cast<unsigned char>(base[1]))) {
     int n = 0;
@@ -69,11 +61,11 @@ uint16_t NamedKey(std::string_view base, unsigned mods) {
     }
     return FunctionKeyCode(n, mods);
   }
-  if (EqualNoCase(base, "Enter")) return alt ? 0x1C00 : ctrl ? kKeyCtrlEnter : kKeyEnter;
-  if (EqualNoCase(base, "Esc")) return alt ? 0x0100 : kKeyEsc;
-  if (EqualNoCase(base, "Tab")) return alt ? 0xA500 : ctrl ? 0x9400 : shift ? kKeyShiftTab : kKeyTab;
-  if (EqualNoCase(base, "Backspace") || EqualNoCase(base, "BS")) return alt ? 0x0E00 : ctrl ? 0x0E7F : kKeyBackspace;
-  if (EqualNoCase(base, "Space")) return kKeySpace;
+  if (SameKeyName(base, "Enter")) return alt ? 0x1C00 : ctrl ? kKeyCtrlEnter : kKeyEnter;
+  if (SameKeyName(base, "Esc")) return alt ? 0x0100 : kKeyEsc;
+  if (SameKeyName(base, "Tab")) return alt ? 0xA500 : ctrl ? 0x9400 : shift ? kKeyShiftTab : kKeyTab;
+  if (SameKeyName(base, "Backspace") || SameKeyName(base, "BS")) return alt ? 0x0E00 : ctrl ? 0x0E7F : kKeyBackspace;
+  if (SameKeyName(base, "Space")) return kKeySpace;
   if (base.size() == 1) {
     auto ch = static_cast<uint8_t>(base[0]);
     if (alt) return AltKeyCode(ch);
@@ -109,6 +101,14 @@ const std::map<uint16_t, std::string>& NameTable() {
 }
 
 }  // namespace
+
+bool SameKeyName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 uint16_t NavKeyCode(NavKey key, unsigned mods) {
   const NavCodes& n = kNav[static_cast<int>(key)];

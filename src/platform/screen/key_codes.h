@@ -85,6 +85,8 @@ uint16_t CtrlKeyCode(uint8_t letter);
 // "Del", "F1".."F12", a single character, and any of them after "Alt-",
 // "Ctrl-" or "Shift-" (combined, in any order). False for an unknown name.
 bool ParseKeyName(std::string_view name, uint16_t& code);
+// Key names and key-script words match without regard to case.
+bool SameKeyName(std::string_view a, std::string_view b);
 // A readable name of a key code ("Alt-X", "Ctrl-Left", "'a'", "Mouse-Press"
 // or "Key 1234" for codes without a name).
 std::string KeyName(uint16_t code);

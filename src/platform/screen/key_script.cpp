@@ -8,18 +8,11 @@
 
 #include "platform/dos/clock.h"
 #include "platform/screen/cp437.h"
+#include "platform/screen/key_codes.h"
 
 namespace kv {
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::vector<std::string> Words(std::string_view s) {
   std::vector<std::string> words;
@@ -54,7 +47,7 @@ bool ParseToken(std::string_view token, std::vector<ScriptStep>& steps, int line
                                      {"Mouse-Right", kKeyMouseRightRelease},
                                      {"Click", 0}};
   for (const auto& m : kMouse) {
-    if (!EqualNoCase(name, m.name)) continue;
+    if (!SameKeyName(name, m.name)) continue;
     int col = 0, row = 0;
     if (w.size() != 3 || !ParseInt(w[1], col) || !ParseInt(w[2], row) || col < 1 || row < 1) {
       error = "<" + name + "> needs a column and a row";
@@ -68,7 +61,7 @@ bool ParseToken(std::string_view token, std::vector<ScriptStep>& steps, int line
     }
     return true;
   }
-  if (EqualNoCase(name, "Key")) {
+  if (SameKeyName(name, "Key")) {
     char* end = nullptr;
     unsigned long v = w.size() == 2 ? std::strtoul(w[1].c_str(), &end, 16) : 0;
     if (w.size() != 2 || *end != '\0' || v == 0 || v > 0xFFFF) {
@@ -78,7 +71,7 @@ bool ParseToken(std::string_view token, std::vector<ScriptStep>& steps, int line
     steps.push_back({{static_cast<uint16_t>(v)}, 0, line});
     return true;
   }
-  if (EqualNoCase(name, "Wait")) {
+  if (SameKeyName(name, "Wait")) {
     char* end = nullptr;
     double seconds = w.size() == 2 ? std::strtod(w[1].c_str(), &end) : -1;
     if (w.size() != 2 || *end != '\0' || !(seconds >= 0) || seconds > 86400 * 7) {
@@ -91,7 +84,7 @@ bool ParseToken(std::string_view token, std::vector<ScriptStep>& steps, int line
     if (step.waitMs > 0) steps.push_back(step);
     return true;
   }
-  if (EqualNoCase(name, "Lt") && w.size() == 1) {
+  if (SameKeyName(name, "Lt") && w.size() == 1) {
     steps.push_back({{CharKeyCode('<')}, 0, line});
     return true;
   }

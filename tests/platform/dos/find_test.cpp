@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
+#include "testutil/files.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -35,20 +34,7 @@ TEST(DosWildcard, MatchesLikeDos) {
     EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
-void SetMtime(const std::string& path, int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = std::mktime(&tm);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+using testutil::SetFileTime;
 
 TEST(FileFinder, ListsMatchesInOrderWithSizeAndStamps) {
   TempDir t;
@@ -56,7 +42,7 @@ TEST(FileFinder, ListsMatchesInOrderWithSizeAndStamps) {
   t.Write("a.rep", "");
   t.Write("C.FLG", "x");
   ASSERT_EQ(MakeDirectory(t / "D.REP"), 0);
-  SetMtime(t / "B.REP", 1999, 12, 31, 23, 59, 59);
+  SetFileTime(t / "B.REP", 1999, 12, 31, 23, 59, 59);
 
   FileFinder f;
   std::vector<std::string> names;

@@ -2,22 +2,17 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "kit_demo_scene.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/screen_fixture.h"
+#include "testutil/files.h"
 
 namespace kv {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testutil::ReadFile;
 
 using KitDemoTest = ScreenTest;
 

@@ -5,21 +5,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/screen/keyboard.h"
 #include "platform/screen/open_screen.h"
 #include "screen_fixture.h"
+#include "testutil/files.h"
 
 namespace kv {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testutil::ReadFile;
 
 std::string TempPath(const char* name) {
   return (::testing::TempDir() + "kv_" + std::to_string(::getpid()) + "_") + name;

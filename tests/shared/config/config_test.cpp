@@ -10,6 +10,7 @@
 
 #include "platform/dos/files.h"
 #include "shared/config/report.h"
+#include "testutil/record_layout.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -48,10 +49,7 @@ class ConfigTest : public ::testing::Test {
 };
 
 TEST(ConfigLayout, FieldsSitAtTheirOffsetsAndCoverTheRecord) {
-  struct Expect {
-    const char* name;
-    size_t offset, width;
-  } expected[] = {
+  const testutil::FieldPlace expected[] = {
       {"DataDir", 0, 81},        {"PrinterPort", 81, 1},      {"PrinterSetup", 82, 21},
       {"FormFeedAfter", 103, 1}, {"PrinterCheck", 104, 1},    {"VideoAdapter", 105, 1},
       {"GifDisplayOption", 106, 1}, {"MonoDisplay", 107, 1},  {"ExtendedLines", 108, 1},
@@ -61,18 +59,8 @@ TEST(ConfigLayout, FieldsSitAtTheirOffsetsAndCoverTheRecord) {
       {"ScrollbackOn", 228, 1},  {"BriefLogOn", 229, 1},      {"EditBufferSize", 230, 2},
       {"ColourSet1", 388, 62},   {"ColourSet2", 450, 62},
   };
-  for (const auto& e : expected) {
-    const FieldSpec* f = FindField(ConfigFields(), e.name);
-    ASSERT_NE(f, nullptr) << e.name;
-    EXPECT_EQ(f->offset, e.offset) << e.name;
-    EXPECT_EQ(f->width, e.width) << e.name;
-  }
-  size_t next = 0;
-  for (const FieldSpec& f : ConfigFields()) {
-    EXPECT_EQ(f.offset, next) << f.name << " leaves a gap or overlaps";
-    next = f.offset + f.width;
-  }
-  EXPECT_EQ(next, ConfigRecord::kSize);
+  ASSERT_NO_FATAL_FAILURE(testutil::ExpectFieldPlaces(ConfigFields(), expected));
+  EXPECT_EQ(testutil::TilingProblem(ConfigFields(), ConfigRecord::kSize), "");
 }
 
 TEST(ConfigLayout, AccessorsWriteTheirOwnBytes) {

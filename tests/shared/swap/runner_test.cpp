@@ -22,6 +22,7 @@
 #include "platform/dos/handoff.h"
 #include "shared/swap/env_guard.h"
 #include "shared/swap/swap.h"
+#include "testutil/files.h"
 
 namespace kv {
 namespace {
@@ -29,12 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Report = std::map<std::string, std::string>;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testutil::ReadFile;
 
 std::vector<int> OpenDescriptors() {
   std::vector<int> fds;
@@ -79,7 +75,7 @@ class RunSwappedTest : public ::testing::Test {
   bool Reported() const { return fs::exists(dir_ / "report"); }
   Report ReadReport() const {
     Report r;
-    std::istringstream in(ReadText(dir_ / "report"));
+    std::istringstream in(ReadFile(dir_ / "report"));
     std::string line;
     while (std::getline(in, line)) {
       size_t blank = line.find(' ');
@@ -315,7 +311,7 @@ TEST_F(RunSwappedTest, CallerOutputComesBeforeTheChilds) {
   dup2(saved, 1);
   close(saved);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadText(dir_ / "out"), "banner child after");
+  EXPECT_EQ(ReadFile(dir_ / "out"), "banner child after");
 }
 
 TEST_F(RunSwappedTest, RunProgramHookTakesADoubleOrRunsTheProgram) {
