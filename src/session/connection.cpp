@@ -7,10 +7,10 @@
 #include <string>
 
 #include "datafiles/host_database.h"
+#include "platform/comms/event_timer.h"
 #include "platform/dos/files.h"
 #include "session/capture.h"
 #include "session/char_count.h"
-#include "session/deadline.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
 #include "session/session_window.h"
@@ -49,7 +49,7 @@ void Wipe(std::string& s) {
 // Polls the session until the time is over or the pass buffer holds one of
 // the texts; true when it did.
 bool PollUntil(SessionWindow& w, int64_t ms, std::initializer_list<std::string_view> texts) {
-  Deadline timer;
+  EventTimer timer;
   timer.StartMs(ms);
   while (!timer.Expired()) {
     w.PollSession();
@@ -87,7 +87,7 @@ bool NetworkLoginA(SessionWindow& w) {
 
 bool NetworkLoginB(SessionWindow& w) {
   w.SetWaitTimeout(15);
-  WaitMs(1000);
+  DelayMs(1000);
   w.Port().FlushIn();
   // The network speaks first; whatever it says, the identifier follows.
   for (int i = 0; i < 16; ++i) {
@@ -241,14 +241,14 @@ void LogOff(SessionWindow& w) {
   OnlineUi& ui = TheOnlineUi();
   ComPort& port = w.Port();
   w.SetFlag(kWatchCarrier, false);
-  WaitMs(500);
+  DelayMs(500);
 
   if (w.Online() && HostCarrier(w)) {
     ui.ShowStatus(w, "Logging off...");
     talk::SendLine(w, "OFF");
     if (Host().NetworkKind() == kNetworkDirect) {
       port.PutChar(static_cast<uint8_t>(kEot));
-      WaitMs(1000);
+      DelayMs(1000);
       port.FlushIn();
     } else {
       talk::ClearPassBuffer(w);
@@ -260,9 +260,9 @@ void LogOff(SessionWindow& w) {
       }
       ui.ShowStatus(w, "Disconnecting modem...");
       port.SetDtr(false);
-      WaitMs(1000);
+      DelayMs(1000);
       port.SetDtr(true);
-      WaitMs(100);
+      DelayMs(100);
       if (port.Carrier()) SoftDisconnect(w);
       ui.RefreshClock();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/host_database.h"
+#include "platform/comms/event_timer.h"
 #include "platform/comms/open_port.h"
 #include "platform/comms/status.h"
 #include "platform/dos/clock.h"
@@ -13,7 +14,6 @@
 #include "platform/screen/key_codes.h"
 #include "session/comm_errors.h"
 #include "session/connection.h"
-#include "session/deadline.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
 #include "session/session_window.h"
@@ -50,7 +50,7 @@ void AppendReply(std::string& reply, char c) {
 // Waits on the clock with the status clock redrawn before and after.
 void ClockedDelay(uint32_t ms) {
   TheOnlineUi().RefreshClock();
-  WaitMs(ms);
+  DelayMs(ms);
   TheOnlineUi().RefreshClock();
 }
 
@@ -58,7 +58,7 @@ void PutText(ComPort& port, std::string_view text) { port.PutString(text); }
 
 void PulseDtr(ComPort& port) {
   port.SetDtr(false);
-  WaitMs(1000);
+  DelayMs(1000);
   port.SetDtr(true);
 }
 
@@ -107,14 +107,14 @@ uint16_t OpenHostPort() {
   port->FlushOut();
   port->SetDtr(true);
   port->SetRts(true);
-  WaitMs(25);
+  DelayMs(25);
   if (host.HardwareFlow()) port->SetFlow(FlowControl::Hardware, kFlowHigh, kFlowLow);
   else if (host.SoftwareFlow()) port->SetFlow(FlowControl::Software, kFlowHigh, kFlowLow);
   else port->SetFlow(FlowControl::None, kFlowHigh, kFlowLow);
-  WaitMs(25);
+  DelayMs(25);
   if (port->HasFifo()) {
     port->SetFifo(true, 8);
-    WaitMs(25);
+    DelayMs(25);
   }
   port->FlushIn();
   port->FlushOut();
@@ -124,7 +124,7 @@ uint16_t OpenHostPort() {
   port->SetErrorProc(CommErrorReporter([](uint16_t code, std::string_view text) {
     TheOnlineUi().ErrorLine(code, text);
   }));
-  WaitMs(host.SettleDelay() == 0 ? 100 : host.SettleDelay() * 1000u);
+  DelayMs(host.SettleDelay() == 0 ? 100 : host.SettleDelay() * 1000u);
   PortSlot() = std::move(port);
   return 0;
 }
@@ -149,7 +149,7 @@ bool HostCarrier(SessionWindow& w) {
 
 bool WaitModemOk(SessionWindow& w, bool longWait) {
   std::string& reply = Reply();
-  Deadline timer;
+  EventTimer timer;
   timer.StartTicks(longWait ? 96 : 36);
   for (;;) {
     if (timer.Expired()) return true;
@@ -160,7 +160,7 @@ bool WaitModemOk(SessionWindow& w, bool longWait) {
       if (key == kKeyEsc || key == kKeyMouseRightRelease) return false;
     }
     if (longWait && reply.find("OK") != std::string::npos) {
-      WaitMs(500);
+      DelayMs(500);
       talk::ReadPortRaw(w, &reply, true);
       if (reply.size() > kReplyCapacity) reply.resize(kReplyCapacity);
       TheOnlineUi().RefreshClock();
@@ -179,7 +179,7 @@ static bool SendModemStringKeeping(SessionWindow& w, std::string_view text, bool
   ComPort& port = w.Port();
   for (char c : text) {
     if (c == '~') {
-      Deadline pause;
+      EventTimer pause;
       pause.StartTicks(18);
       while (!pause.Expired()) {
         char r = 0;
@@ -189,11 +189,11 @@ static bool SendModemStringKeeping(SessionWindow& w, std::string_view text, bool
     } else {
       port.PutCharTimeout(static_cast<uint8_t>(c == '|' ? kCr : c), 18);
     }
-    WaitMs(100);
+    DelayMs(100);
     TheOnlineUi().RefreshClock();
   }
   bool ok = WaitModemOk(w, longWait);
-  WaitMs(1000);
+  DelayMs(1000);
   TheOnlineUi().RefreshClock();
   if (keepReply) {
     talk::ReadPortRaw(w, &reply, true);
@@ -222,7 +222,7 @@ bool RedialWait(SessionWindow& w, std::string_view reply) {
   ui.DialerRow(4, std::string(reply) + " -  waiting 15 seconds", true);
   ui.DialerRow(7, "<ESC> Aborts, <C> Cycles", false);
   port.FlushIn();
-  Deadline timer;
+  EventTimer timer;
   timer.StartSeconds(15);
   for (;;) {
     if (timer.Expired()) return true;
@@ -236,12 +236,12 @@ void SoftDisconnect(SessionWindow& w) {
   OnlineUi& ui = TheOnlineUi();
   ComPort& port = w.Port();
   ui.ShowStatus(w, "Sending \"soft\" disconnect...");
-  WaitMs(2000);
+  DelayMs(2000);
   PutText(port, "+++");
-  WaitMs(2000);
+  DelayMs(2000);
   talk::ReadPortRaw(w);
   PutText(port, "ATH0\r");
-  WaitMs(1000);
+  DelayMs(1000);
   ui.RefreshClock();
   talk::ReadPortRaw(w);
   port.FlushIn();
@@ -255,7 +255,7 @@ enum class DialOutcome { Connected, Redial, Failed, Quit };
 
 // Reads the rest of the connect line: up to its CR, for as long as the dial
 // timer runs and the user does not press Esc. False on Esc.
-bool ReadConnectLine(SessionWindow& w, std::string& rest, const Deadline& timer) {
+bool ReadConnectLine(SessionWindow& w, std::string& rest, const EventTimer& timer) {
   while (rest.find(kCr) == std::string::npos) {
     if (timer.Expired()) return true;
     char c = 0;
@@ -307,7 +307,7 @@ DialOutcome DialAttempt(SessionWindow& w, const HostRecord& host, int& status) {
   std::string reply = ReplyAfterEcho(Reply(), ModemStringSent(command));
   if (reply.size() > kReplyCapacity) reply.resize(kReplyCapacity);
   bool fresh = !reply.empty();
-  Deadline timer;
+  EventTimer timer;
   timer.StartSeconds(host.DialWait());
   for (;;) {
     if (timer.Expired()) {
@@ -323,7 +323,7 @@ DialOutcome DialAttempt(SessionWindow& w, const HostRecord& host, int& status) {
       got = true;
     } else if (!got && PolledKey() == kKeyEsc) {
       PutText(port, "\r\rAT\r");
-      WaitMs(500);
+      DelayMs(500);
       port.FlushIn();
       PulseDtr(port);
       status = ecUserAbort;
@@ -332,7 +332,7 @@ DialOutcome DialAttempt(SessionWindow& w, const HostRecord& host, int& status) {
     if (!got) continue;
 
     if (reply.find("BUSY") != std::string::npos || reply.find("NO ") != std::string::npos) {
-      WaitMs(1000);
+      DelayMs(1000);
       talk::ReadPortRaw(w, &reply);
       return RedialWait(w, BusyReplyText(reply)) ? DialOutcome::Redial : DialOutcome::Quit;
     }
@@ -352,13 +352,13 @@ DialOutcome DialAttempt(SessionWindow& w, const HostRecord& host, int& status) {
       if (std::optional<int32_t> cps = ConnectCps(line)) gConnectCps = *cps;
       for (int i = 0; i < 20; ++i) {
         ui.RefreshClock();
-        WaitMs(100);
+        DelayMs(100);
       }
       talk::ReadPortRaw(w);
       return DialOutcome::Connected;
     }
     if (reply.find("ERROR") != std::string::npos) {
-      WaitMs(1000);
+      DelayMs(1000);
       ui.RefreshClock();
       talk::ReadPortRaw(w);
       status = RecordedStatus(ecModemError);

@@ -6,11 +6,11 @@
 
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
+#include "platform/comms/event_timer.h"
 #include "platform/dos/files.h"
 #include "platform/screen/key_codes.h"
 #include "session/activity_log.h"
 #include "session/connection.h"
-#include "session/deadline.h"
 #include "session/online_ui.h"
 #include "session/pass_table.h"
 #include "session/session_window.h"
@@ -73,7 +73,7 @@ std::string Stats() {
 // success cue sounds every 2 seconds while it waits.
 std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>& accept) {
   OnlineUi& ui = TheOnlineUi();
-  Deadline timer;
+  EventTimer timer;
   timer.StartSeconds(kAnswerSeconds);
   int64_t lastSecond = 0;
   for (;;) {
@@ -109,7 +109,7 @@ bool AbortHook(SessionWindow& w) {
   if (!HostCarrier(w)) {
     w.ReportError(kCarrierDropped, "Carrier dropped - aborting session");
     ui.FailureSound();
-    WaitMs(2000);
+    DelayMs(2000);
     LogSessionAborted(AbortReason::CarrierDropped, Stats());
     if (ui.MessageBoxOpen()) ui.CloseMessageBox();
     return true;
@@ -206,11 +206,11 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     // open when the modem did not let go of the line with DTR.
     ComPort& port = w.Port();
     port.SetDtr(false);
-    WaitMs(1000);
+    DelayMs(1000);
     HostRecord* host = CurrentHost();
     if (host && host->NetworkKind() != kNetworkDirect && port.Carrier()) {
       port.SetDtr(true);
-      WaitMs(100);
+      DelayMs(100);
       SoftDisconnect(w);
     }
   }
