@@ -53,7 +53,7 @@ bool PollUntil(SessionWindow& w, int64_t ms, std::initializer_list<std::string_v
   timer.StartMs(ms);
   while (!timer.Expired()) {
     w.PollSession();
-    std::string buffer = talk::PassBufferText(w);
+    std::string buffer = w.PassBuffer();
     for (std::string_view t : texts)
       if (!t.empty() && buffer.find(t) != std::string::npos) return true;
   }
@@ -76,12 +76,12 @@ std::string NetworkHostName(int networkKind) {
 bool NetworkLoginA(SessionWindow& w) {
   w.PauseTicks(36);
   w.Port().FlushIn();
-  talk::SendRaw(w, std::string(1, kCr));
+  w.SendRaw(std::string(1, kCr));
   w.SetWaitTimeout(20);
-  talk::WaitForText(w, ":");
+  w.WaitForText(":");
   w.SetFlag(kWatchCarrier, true);
-  talk::SendLine(w, NetworkHostName(kNetworkService));
-  talk::WaitForText(w, "ID:");
+  w.SendLine(NetworkHostName(kNetworkService));
+  w.WaitForText("ID:");
   return true;
 }
 
@@ -98,11 +98,11 @@ bool NetworkLoginB(SessionWindow& w) {
     }
   }
   w.SetFlag(kWatchCarrier, true);
-  talk::SendRaw(w, "A");
+  w.SendRaw("A");
   w.SetWaitTimeout(10);
-  talk::WaitForText(w, "in:");
-  talk::SendLine(w, NetworkHostName(kNetworkSecond));
-  talk::WaitForText(w, "ID:");
+  w.WaitForText("in:");
+  w.SendLine(NetworkHostName(kNetworkSecond));
+  w.WaitForText("ID:");
   return true;
 }
 
@@ -126,11 +126,11 @@ bool HostLogon(SessionWindow& w) {
   }
   if (!reached) return false;
 
-  talk::SendLine(w, "@?");
+  w.SendLine("@?");
   SystemNameSlot().clear();
-  talk::ClearPassBuffer(w);
-  talk::WaitForText(w, "ID:");
-  std::string seen = talk::PassBufferText(w);
+  w.PassBuffer().clear();
+  w.WaitForText("ID:");
+  std::string seen = w.PassBuffer();
   size_t at = seen.find("Present system");
   if (at != std::string::npos) {
     seen.erase(0, at);
@@ -143,16 +143,16 @@ bool HostLogon(SessionWindow& w) {
     }
   }
 
-  bool profile = talk::WindowPassMode(w) == PassMode::Profile;
+  bool profile = w.StoredPassMode() == PassMode::Profile;
   for (;;) {
-    talk::SendLine(w, host.UserId() + (profile ? "*OTHER/INT" : "/INT"));
+    w.SendLine(host.UserId() + (profile ? "*OTHER/INT" : "/INT"));
     w.SetWaitTimeout(20);
-    talk::AddPrompt(w, "Password:", 1);
-    talk::AddPrompt(w, "% ", 2);
-    talk::AddPrompt(w, "?? ", 3);
+    w.AddPrompt("Password:", 1);
+    w.AddPrompt("% ", 2);
+    w.AddPrompt("?? ", 3);
     uint16_t prompt = talk::WaitForPrompt(w);
     if (prompt != 2 && prompt != 3) break;
-    talk::WaitForText(w, "ID:");
+    w.WaitForText("ID:");
   }
 
   w.SetFlag(kDisplayOff, true);
@@ -164,9 +164,9 @@ bool HostLogon(SessionWindow& w) {
       return false;
     }
   }
-  talk::SendSecretLine(w, password);
+  w.SendSecretLine(password);
   Wipe(password);
-  talk::WaitForChar(w, kLf);
+  w.WaitForChar(kLf);
   // A line that never sent its LF must not hide what comes next.
   w.EndSecretEcho();
   w.SetFlag(kDisplayOff, false);
@@ -181,20 +181,20 @@ bool HostLogon(SessionWindow& w) {
 // ---- the dialogue after the log-on
 
 bool ConnectHost(SessionWindow& w) {
-  talk::SetMailWaitingSeen(w, false);
+  w.SetMailWaitingSeen(false);
   w.SetFlag(kHostTransferAllowed, false);
   if (!DialHost(w)) return false;
 
   if (Config().BriefLogOn()) {
     w.SetWaitTimeout(60);
-    talk::WaitForText(w, "CompuServe");
+    w.WaitForText("CompuServe");
     w.Port().PutChar(static_cast<uint8_t>(kDle));
-    talk::AddPrompt(w, "OK", 1);
-    talk::AddPrompt(w, "\n!", 2);
+    w.AddPrompt("OK", 1);
+    w.AddPrompt("\n!", 2);
     if (talk::WaitForPrompt(w) == 2) {
       for (const char* setting : {"SET BRIEF YES", "SET BLANK YES", "SET PAGED NO"}) {
-        talk::SendLineEcho(w, setting);
-        talk::WaitForChar(w, '!');
+        w.SendLineEcho(setting);
+        w.WaitForChar('!');
       }
     }
     return true;
@@ -203,34 +203,34 @@ bool ConnectHost(SessionWindow& w) {
   w.SetWaitTimeout(60);
   uint16_t prompt = 0;
   for (;;) {
-    talk::AddPrompt(w, "What's New", 1);
-    talk::AddPrompt(w, "OK", 2);
-    talk::AddPrompt(w, "!", 3);
-    talk::AddPrompt(w, " 1 ", 4);
+    w.AddPrompt("What's New", 1);
+    w.AddPrompt("OK", 2);
+    w.AddPrompt("!", 3);
+    w.AddPrompt(" 1 ", 4);
     prompt = talk::WaitForPrompt(w);
-    if (talk::WaitBufferHas(w, "Electronic Mail waiting")) talk::SetMailWaitingSeen(w, true);
+    if (talk::WaitBufferHas(w, "Electronic Mail waiting")) w.SetMailWaitingSeen(true);
     if (prompt != 4) break;
   }
   if (prompt == 1) {
-    talk::WaitForChar(w, kCr);
+    w.WaitForChar(kCr);
     OpenCapture("WHATSNEW", true, true);
     CaptureLine("What's New This Week, " + DateString() + " (FREE)");
     w.SetWaitTimeout(30);
-    talk::AddPrompt(w, "OK", 2);
-    talk::AddPrompt(w, "!", 3);
+    w.AddPrompt("OK", 2);
+    w.AddPrompt("!", 3);
     prompt = talk::WaitForPrompt(w);
   }
   OpenCapture("", false, false);
 
-  if (talk::WindowPassMode(w) == PassMode::Profile) {
+  if (w.StoredPassMode() == PassMode::Profile) {
     if (prompt == 2) {
-      talk::SendLine(w, "GO TOP");
-      talk::WaitForChar(w, '!');
+      w.SendLine("GO TOP");
+      w.WaitForChar('!');
     }
-    talk::SendLineEcho(w, "SET BRIEF YES");
-    talk::WaitForChar(w, '!');
-    talk::SendLineEcho(w, "SET PAGED NO");
-    talk::WaitForChar(w, '!');
+    w.SendLineEcho("SET BRIEF YES");
+    w.WaitForChar('!');
+    w.SendLineEcho("SET PAGED NO");
+    w.WaitForChar('!');
   }
   return true;
 }
@@ -245,17 +245,17 @@ void LogOff(SessionWindow& w) {
 
   if (w.Online() && HostCarrier(w)) {
     ui.ShowStatus(w, "Logging off...");
-    talk::SendLine(w, "OFF");
+    w.SendLine("OFF");
     if (Host().NetworkKind() == kNetworkDirect) {
       port.PutChar(static_cast<uint8_t>(kEot));
       DelayMs(1000);
       port.FlushIn();
     } else {
-      talk::ClearPassBuffer(w);
+      w.PassBuffer().clear();
       if (PollUntil(w, 15000, {std::string_view("\x04", 1), "Host", "NO "}) &&
-          talk::PassBufferText(w).find("Host") != std::string::npos) {
-        talk::SendLine(w, "OFF");
-        talk::ClearPassBuffer(w);
+          w.PassBuffer().find("Host") != std::string::npos) {
+        w.SendLine("OFF");
+        w.PassBuffer().clear();
         PollUntil(w, 2000, {});
       }
       ui.ShowStatus(w, "Disconnecting modem...");

@@ -50,7 +50,7 @@ int HostPosition() {
 // The mail waiting for the user on either side: the log-on saw the notice,
 // or replies wait in CISMAIL.REP in the current directory.
 bool OutboxOrNoticeMail(SessionWindow& w) {
-  return talk::MailWaitingSeen(w) || FileExists(ResolveDosName("CISMAIL.REP"));
+  return w.MailWaitingSeen() || FileExists(ResolveDosName("CISMAIL.REP"));
 }
 
 void RunManualTerminal(SessionWindow& w) {
@@ -153,7 +153,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
   OnlineUi& ui = TheOnlineUi();
   bool noDial = mode == PassMode::Manual && Online().noDialSwitch;
   bool online = w.Online() || noDial;
-  talk::SetWindowPassMode(w, mode);
+  w.SetPassMode(mode);
   // The mouse needs no handling of its own here: the terminal delivers its
   // events as keys.
 
@@ -248,7 +248,7 @@ void RunOnline(PassMode mode, const std::string& argument) {
     ui.ShowMessage("Error " + std::to_string(status) + " initializing online processor");
     return;
   }
-  talk::SetForumLabel(*w, "");
+  w->SetForumLabel("");
 
   ui.WriteRow(1, 1, std::string(ui.ScreenCols(), ' '));
   WriteBanner(ui);

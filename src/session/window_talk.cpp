@@ -19,34 +19,18 @@ constexpr int kLiveColourSet = 1;
 
 }  // namespace
 
-void AddPrompt(SessionWindow& w, std::string_view text, uint8_t index) { w.AddPrompt(text, index); }
-
 uint16_t WaitForPrompt(SessionWindow& w) {
   uint16_t index = 0;
   w.WaitForPrompt(index);
   return index;
 }
 
-void WaitForText(SessionWindow& w, std::string_view text) { w.WaitForText(text); }
-bool WaitForChar(SessionWindow& w, char c) { return w.WaitForChar(c); }
-void SendRaw(SessionWindow& w, std::string_view text) { w.SendRaw(text); }
-void SendLine(SessionWindow& w, std::string_view text) { w.SendLine(text); }
-void SendLineEcho(SessionWindow& w, std::string_view text) { w.SendLineEcho(text); }
-void SendSecretLine(SessionWindow& w, std::string_view text) { w.SendSecretLine(text); }
-
 bool WaitBufferHas(SessionWindow& w, std::string_view text) {
   return w.WaitBuffer().find(text) != std::string::npos;
 }
-std::string PassBufferText(SessionWindow& w) { return w.PassBuffer(); }
-void ClearPassBuffer(SessionWindow& w) { w.PassBuffer().clear(); }
 
-bool MailWaitingSeen(SessionWindow& w) { return w.MailWaitingSeen(); }
-void SetMailWaitingSeen(SessionWindow& w, bool on) { w.SetMailWaitingSeen(on); }
-PassMode WindowPassMode(SessionWindow& w) { return w.StoredPassMode(); }
-void SetWindowPassMode(SessionWindow& w, PassMode mode) { w.SetPassMode(mode); }
 void StartStepTimer(SessionWindow& w) { w.StepTimer().StartSeconds(86400); }
 int64_t StepTimerSeconds(SessionWindow& w) { return w.StepTimer().ElapsedMs() / 1000; }
-void SetForumLabel(SessionWindow& w, std::string_view label) { w.SetForumLabel(label); }
 
 size_t ReadPortRaw(SessionWindow& w, std::string* into, bool upperCase) {
   size_t n = 0;

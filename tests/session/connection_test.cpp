@@ -332,7 +332,7 @@ TEST(AfterLogOn, FullLogOnCapturesWhatsNewAndSeesMail) {
   rig.fixture().whatsNew = "What's New\r\n 1 Forum news\r\n 2 New rates\r\n";
   rig.Start();
   ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
-  EXPECT_TRUE(talk::MailWaitingSeen(rig.window()));
+  EXPECT_TRUE(rig.window().MailWaitingSeen());
   EXPECT_FALSE(CaptureOpen());
   std::string whatsNew = ReadFile(rig.dir() + "/WHATSNEW");
   EXPECT_EQ(whatsNew.substr(0, 40), "What's New This Week, 05-Mar-93 (FREE)\r\n");
@@ -344,7 +344,7 @@ TEST(AfterLogOn, NoMailNoticeNoWhatsNew) {
   OnlineRig rig;
   rig.Start();
   ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
-  EXPECT_FALSE(talk::MailWaitingSeen(rig.window()));
+  EXPECT_FALSE(rig.window().MailWaitingSeen());
   EXPECT_FALSE(Exists(rig.dir() + "/WHATSNEW"));
 }
 
