@@ -38,6 +38,12 @@ class Keyboard {
   // Installs the source of keys; nullptr means none (as NoKeySource).
   void SetSource(std::unique_ptr<KeySource> source);
   KeySource* Source() const { return source_.get(); }
+  // Hands the source over (to be wrapped by another); NoKeySource is left.
+  std::unique_ptr<KeySource> ReleaseSource() {
+    std::unique_ptr<KeySource> s = std::move(source_);
+    source_ = std::make_unique<NoKeySource>();
+    return s;
+  }
   // Empties the queue and forgets the mouse cell; the source stays.
   void Reset();
 
