@@ -118,7 +118,8 @@ void DosShell(std::string_view command, bool useShell, bool waitForKey, bool ask
     if (bareShell) WriteToStandardOutput(ShellEntryBanner(s.Cols()));
     return CallRunProgramHook(work, useShell, kSwapFileShell);
   });
-  ReportRunError(result, bareShell ? CommandShell() : work);
+  // A shell run names the shell, which is what failed to start.
+  ReportRunError(result, !shellRun ? work : bareShell ? CommandShell() : CommandShell() + " -c " + work);
   // A program that never started left no output to keep in sight, and the
   // message has had its key.
   if (waitForKey && result == kSwapStarted) WaitAfterProgram(full);

@@ -13,6 +13,7 @@
 
 #include "frontend/keyboard_hook.h"
 #include "frontend/options.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/keyboard.h"
@@ -225,6 +226,13 @@ TEST_F(FrontEndShell, AFailedStartIsSaidWithTheCommandAndNoKeyWaitFollows) {
       {"prog", -5, "Error -5 on prog\n"},
       {"", 8, "Error 8 on /bin/sh\n"},
   };
+  // The shell with a command line typed at the question.
+  WriteFile(outside_ / "screen.log", "");
+  result_ = 2;
+  rig_.Keys("dir /w<Enter>");
+  DosShell("", false, true, true);
+  EXPECT_EQ(Log(), "Error 2 on /bin/sh -c dir /w\n");
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     WriteFile(outside_ / "screen.log", "");
@@ -261,6 +269,16 @@ TEST_F(FrontEndShell, RunningTimersLeaveTheTimeAwayOut) {
       EXPECT_NEAR(TimerSeconds(3), 10u, 1u);
     }
   }
+}
+
+TEST_F(FrontEndShell, ARunAcrossMidnightCountsItsRealLength) {
+  rig_.clock().Set(CivilToMs(1993, 3, 5, 23, 59, 0));
+  StartTimer(1, 25, 60);
+  const uint32_t start = TheElapsedTimer(1).timer.start;
+  child_ = [&] { rig_.clock().Advance(120000); };  // back at 00:01:00
+  RunProgram("prog");
+  EXPECT_EQ(TheElapsedTimer(1).timer.start, (start + SecondsToTicks(120)) % kTicksPerDay);
+  EXPECT_EQ(TimerSeconds(1), 0u) << "the two minutes away are left out";
 }
 
 TEST_F(FrontEndShell, AProgramRunsOnTheScreenAsItIsWithoutTheShell) {
