@@ -58,6 +58,10 @@ class Keyboard {
   void StuffKey(const KeyEvent& key) { queue_.push_back(key); }
   size_t Queued() const { return queue_.size(); }
 
+  // Changes every key as it comes from the source (queued keys are taken as
+  // they are); an empty filter passes them unchanged.
+  void SetFilter(std::function<uint16_t(uint16_t)> filter) { filter_ = std::move(filter); }
+
   // The cell of the last mouse key read (0, 0 before any).
   int MouseCol() const { return mouseCol_; }
   int MouseRow() const { return mouseRow_; }
@@ -77,6 +81,7 @@ class Keyboard {
   int mouseCol_ = 0;
   int mouseRow_ = 0;
   std::function<void()> onExhausted_;
+  std::function<uint16_t(uint16_t)> filter_;
   bool exhaustedNoted_ = false;
 };
 
