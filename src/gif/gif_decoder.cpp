@@ -15,18 +15,6 @@ GifByteSource GifMemorySource(const uint8_t* data, size_t size) {
   };
 }
 
-const char* GifResultText(GifResult result) {
-  switch (result) {
-    case GifResult::kOk: return "complete";
-    case GifResult::kBadCodeSize: return "LZW code size outside 2 to 8";
-    case GifResult::kCorrupt: return "corrupt image data";
-    case GifResult::kSourceEnded: return "picture data ended early";
-    case GifResult::kBadSignature: return "not a GIF picture";
-    case GifResult::kNoDisplay: return "no display for the picture's size";
-  }
-  return "?";
-}
-
 GifDecoder::GifDecoder(GifByteSource source, GifSink& sink) : source_(std::move(source)), sink_(sink) {}
 
 int GifDecoder::Refill() {
@@ -223,13 +211,13 @@ GifResult GifDecoder::DecodeGifImage() {
     // the first 2048 of a row are kept.
     while (sp > stack_) {
       int run = std::min(static_cast<int>(sp - stack_), width - column);
-      uint8_t* dst = row_ + column;
       if (column + run <= keep) {
+        uint8_t* dst = row_ + column;
         for (int i = 0; i < run; ++i) dst[i] = map[*--sp];
       } else {
         for (int i = 0; i < run; ++i) {
           uint8_t px = map[*--sp];
-          if (column + i < keep) dst[i] = px;
+          if (column + i < keep) row_[column + i] = px;
         }
       }
       column += run;

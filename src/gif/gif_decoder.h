@@ -71,8 +71,6 @@ enum class GifResult : int {
   kNoDisplay = -5,    // the sink found no display for the screen size
 };
 
-const char* GifResultText(GifResult result);
-
 // "GIF", two digits and a lower-case letter, as GIF87a and GIF89a.
 bool IsGifSignature(const std::string& signature);
 
@@ -85,30 +83,24 @@ class GifDecoder {
 
   // A whole picture: signature, screen, images and extensions to the trailer.
   GifResult DecodeStream();
-  // The same once the signature has been read by other means.
+  // The same once the signature has been read (through ReadSignature, or by
+  // the caller from the line before the picture's bytes began).
   GifResult DecodePicture();
+  bool ReadSignature(std::string* signature);
 
-  // The pieces the block loop is made of.
+ private:
   // The next byte of the picture, -1 once the source has ended.
   int NextByte() { return pos_ < end_ ? *pos_++ : Refill(); }
+  int Refill();
   int ReadGifWord();  // low byte first; -1 when the source ended
-  bool ReadSignature(std::string* signature);
+  bool ReadColourTable(int flags, GifColourTable* table);
   bool ReadScreenDescriptor();
   bool ReadImageDescriptor();
   bool SkipGifExtension();
-  GifResult DecodeGifImage();
-
-  const GifScreenInfo& screen() const { return screen_; }
-  const GifImageInfo& image() const { return image_; }
-  const GifColourTable& globalTable() const { return globalTable_; }
-  const GifColourTable& localTable() const { return localTable_; }
-
- private:
-  int Refill();
-  bool ReadColourTable(int flags, GifColourTable* table);
   bool SkipBytes(int n);
   bool SkipSubBlocks();
   void LoadPaletteFor(const GifImageInfo& image);
+  GifResult DecodeGifImage();
   bool FinishRow();
 
   GifByteSource source_;
