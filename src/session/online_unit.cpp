@@ -56,9 +56,9 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   std::string fatal = LoadOnlineSettings(args);
   SetBannerText(Online().bannerText);
   if (!fatal.empty()) return fatal;
-  // Standard VGA stands in when detection is asked for: Linux offers no
-  // SuperVGA registers to probe.
   if (Config().ExtendedLines()) TheScreen().SetRows(50);
+  // A value above 10 asks for detection, which the program's main runs on
+  // the graphics adapter (standard VGA until then).
   uint8_t adapter = Config().VideoAdapter();
   gChipSetting = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
@@ -98,5 +98,6 @@ void InitSessionUnit() {
 }
 
 int GraphicsChipSetting() { return gChipSetting; }
+void SetGraphicsChipSetting(int chip) { gChipSetting = chip; }
 
 }  // namespace kv

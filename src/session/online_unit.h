@@ -28,5 +28,7 @@ void InitSessionUnit();
 // The graphics adapter setting for the picture display: 0..10, or 0 (the
 // standard adapter) when the configuration asks for detection.
 int GraphicsChipSetting();
+// The chip found by detection, when the configuration asked for it.
+void SetGraphicsChipSetting(int chip);
 
 }  // namespace kv
