@@ -37,6 +37,16 @@ std::string AnnouncementExt(std::string_view number) { return "AN" + std::string
 
 std::string WorkFileStem(std::string_view path) { return std::string(StemOf(path)); }
 
+std::string QuickScanFirstLine(std::string_view stem, std::string_view date, std::string_view time) {
+  return "QS in " + std::string(stem) + ", " + std::string(time) + " " + std::string(date);
+}
+
+std::string AnnouncementFirstLine(std::string_view number, std::string_view stem, std::string_view date,
+                                  std::string_view time) {
+  return ";Announcement " + std::string(number) + ", " + std::string(stem) + " - " + std::string(date) + " " +
+         std::string(time);
+}
+
 std::optional<std::string> PathIn(std::string_view dir, std::string_view name) {
   std::string path = AddDirSep(dir) + std::string(name);
   if (path.size() > kMaxPathLength) return std::nullopt;

@@ -53,6 +53,13 @@ std::string AnnouncementExt(std::string_view number);
 // directory and extension.
 std::string WorkFileStem(std::string_view path);
 
+// The first lines the steps write into two result files (CR LF follows):
+// "QS in " stem ", " time " " date, and ";Announcement " n ", " stem " - "
+// date " " time.
+std::string QuickScanFirstLine(std::string_view stem, std::string_view date, std::string_view time);
+std::string AnnouncementFirstLine(std::string_view number, std::string_view stem, std::string_view date,
+                                  std::string_view time);
+
 // dir with "/" added when needed, then name; nothing past 79 characters.
 std::optional<std::string> PathIn(std::string_view dir, std::string_view name);
 

@@ -49,6 +49,9 @@ TEST(WorkFiles, ResultExtensionsAndStems) {
   EXPECT_EQ(AnnouncementExt("100"), "AN100");
   EXPECT_EQ(WorkFileStem("/f/IBMNET.QS"), "IBMNET");
   EXPECT_EQ(WorkFileStem(*ForumWorkFile(WorkFileBase("/f", "IBM.NET"), "QS")), "IBM");
+  EXPECT_EQ(QuickScanFirstLine("IBMNET", "15-Mar-94", "10:31:40"), "QS in IBMNET, 10:31:40 15-Mar-94");
+  EXPECT_EQ(AnnouncementFirstLine("12", "IBMNET", "15-Mar-94", "10:31:40"),
+            ";Announcement 12, IBMNET - 15-Mar-94 10:31:40");
   EXPECT_EQ(PathIn("/h/host", kWhatsNewFile), "/h/host/WHATSNEW.GET");
   EXPECT_EQ(PathIn("/data/", kForumIndexFile), "/data/KIVRA.FN");
   EXPECT_EQ(PathIn(std::string(72, 'd'), kWhatsNewFile), std::nullopt);
