@@ -1,13 +1,12 @@
 // kvfmt run on the formats' golden files.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "shared/formats/golden.h"
+#include "testutil/run_tool.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -15,33 +14,11 @@ namespace {
 
 using testutil::TempDir;
 
-struct Result {
-  int rc = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = testutil::ToolResult;
 
 // Runs kvfmt in the directory, so the names it prints are the bare ones.
 Result Kvfmt(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(dir.path()) + " && " + Quote(KVFMT_PATH);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " 2>" + Quote(dir / ".stderr");
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = dir.Read(".stderr");
-  return r;
+  return testutil::RunTool(KVFMT_PATH, args, dir, "", true);
 }
 
 TEST(Kvfmt, ShowsAReplyFilesBlocksWithTheirEndLineOffsets) {
