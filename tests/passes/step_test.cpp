@@ -164,6 +164,18 @@ TEST_F(StepTest, ACaptureThatCouldNotOpenNeverDeletesTheFile) {
   EXPECT_FALSE(test::Exists(mhd));
 }
 
+TEST_F(StepTest, ACaptureWhoseNameWouldBeCutIsNeverBegun) {
+  BeginForumVisit(WorkFileBase(dir.Path() + "/" + std::string(80, 'd'), "IBMNET"));
+  w().SetWaitTimeout(180);
+  CaptureStep step(w());
+  bool begun = true;
+  EXPECT_EQ(rig.Armed([&] { begun = ReadWaiting(w(), step, EmptyCapture::DeleteFile); }), 0);
+  EXPECT_FALSE(begun);
+  EXPECT_EQ(rig.HostReceived(), "");
+  EXPECT_FALSE(CaptureOpen());
+  EXPECT_EQ(w().WaitTimeout(), 180);
+}
+
 TEST_F(StepTest, AnAbortLeavesTheCaptureTheFileAndTheTimeOutAsTheyWere) {
   const std::string mes = File("MES");
   test::WriteFile(mes, "old\r\n");
