@@ -101,7 +101,7 @@ class TerminalBackend : public ScreenBackend {
     std::setlocale(LC_ALL, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      error = "standard input and output are not a terminal";
+      error = "standard input and output are not a terminal (KV_SCREEN=headless runs without one)";
       return false;
     }
     gHaveTermios = tcgetattr(STDIN_FILENO, &gSavedTermios) == 0;
