@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "datafiles/host_database.h"
@@ -453,6 +455,20 @@ TEST(NoCarrierSignal, ASilentModemStillGetsTheSoftDisconnect) {
   rig.window().SetOnline(true);
   ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
   EXPECT_EQ(rig.Sent(), "OFF\r+++ATH0\r");
+}
+
+// The window opens SESSION.LOG as it is built; its error procedure, the
+// error line, is there by then.
+TEST(SessionLogAtStart, ALogThatCannotBeMadeIsToldAndTheSessionGoesOn) {
+  OnlineRig rig;
+  Online().sessionLogSwitch = true;
+  ASSERT_EQ(::mkdir((rig.dir() + "/SESSION.LOG").c_str(), 0755), 0);  // no file can be made there
+  rig.Start();
+  Online().sessionLogSwitch = false;
+  EXPECT_TRUE(rig.ui().Shown("error 10005: Unable to create session log file")) << rig.ui().shown.size();
+  bool online = false;
+  ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
+  EXPECT_TRUE(online);
 }
 
 TEST(OpenPort, FailuresAreReturned) {
