@@ -1,5 +1,7 @@
 // The online program run as the front end runs it, headless.
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/comms/open_port.h"
+#include "platform/comms/real_io.h"
 #include "testutil/files.h"
 #include "testutil/temp_dir.h"
 
@@ -118,6 +122,36 @@ TEST(Kvonline, HelpPrintsTheSwitchesAndPlacesNoCall) {
   RunResult run = RunKvonline(work.path(), home.path(), {"-x", "--verbose", "/H2"}, outside);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.screenLog.find("FATAL: Missing or corrupt configuration file"), std::string::npos);
+}
+
+// A line another program holds: the opening error, and the program ends
+// without touching the line.
+TEST(Kvonline, ASerialLineInUseIsReportedAtOpen) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  testio::SetNonBlocking(master);
+  int status = -1;
+  auto holder = OpenTtyPort(0, slave, {}, &status);
+  ASSERT_TRUE(holder) << status;
+
+  testutil::TempDir work, home, outside;
+  const std::string kvtool = KVTOOL_PATH;
+  ASSERT_EQ(std::system((kvtool + " config init " + home.path() + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((kvtool + " hosts add " + home.path() + "/HOSTS.DB IsDefault=1 ComPort=1 LineSpeed=2400 " +
+                         "HostDir=" + work.path() + " >/dev/null")
+                            .c_str()),
+            0);
+  setenv("KVCOM1", slave.c_str(), 1);
+  RunResult run = RunKvonline(work.path(), home.path(), {"/P1"}, outside);
+  unsetenv("KVCOM1");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.screenLog.find("Error 2932 opening COM1: Serial port in use"), std::string::npos) << run.screenLog;
+  EXPECT_EQ(testio::ReadNow(master), "") << "nothing was sent on the held line";
+  holder.reset();
+  close(master);
 }
 
 TEST(Kvonline, WithoutATerminalItSaysHowToRunHeadless) {
