@@ -127,12 +127,9 @@ TEST(Kvonline, HelpPrintsTheSwitchesAndPlacesNoCall) {
 // A line another program holds: the opening error, and the program ends
 // without touching the line.
 TEST(Kvonline, ASerialLineInUseIsReportedAtOpen) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slave;
+  int master = testio::OpenPty(slave);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
-  testio::SetNonBlocking(master);
   int status = -1;
   auto holder = OpenTtyPort(0, slave, {}, &status);
   ASSERT_TRUE(holder) << status;

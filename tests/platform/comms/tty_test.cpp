@@ -24,12 +24,8 @@ using testio::WriteAll;
 class PtyPair : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = testio::OpenPty(slave_);
     ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    slave_ = ptsname(master_);
-    testio::SetNonBlocking(master_);
     int status = -1;
     PortOptions opt;
     opt.line.baud = 19200;
@@ -133,11 +129,8 @@ TEST_F(PtyPair, ClosingTheOtherSideIsAHangUp) {
 class TtyHold : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = testio::OpenPty(slave_);
     ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    slave_ = ptsname(master_);
     // "pts/N" with its "/" as "_".
     lockName_ = "LCK.." + slave_.substr(5);
     std::replace(lockName_.begin(), lockName_.end(), '/', '_');
