@@ -17,3 +17,25 @@ function(kv_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KV_TEST_SRC=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# kv_bench(NAME SOURCES a.cpp DEPS lib ...)
+# A benchmark program: built with the project (not with the sanitizers'
+# test build's tests), run by hand, never by CTest.
+function(kv_bench name)
+  cmake_parse_arguments(KV "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${KV_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${KV_DEPS})
+endfunction()
+
+# kv_fuzz(NAME SOURCES a_fuzz.cpp DEPS lib ...)
+# A libFuzzer target (clang only, KV_FUZZ=ON). Its seed inputs, if any, live
+# in fuzz/corpus/NAME/; scripts/fuzz runs every target.
+function(kv_fuzz name)
+  cmake_parse_arguments(KV "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${KV_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${KV_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY KV_FUZZ_TARGETS ${name})
+endfunction()
