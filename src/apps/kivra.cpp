@@ -38,10 +38,12 @@ int FrontEndMain(const std::vector<std::string>& args) {
       return 1;
   }
   // The host list (the default host is the current one), its failures
-  // shown; the main menu loads the host's forums itself. Then the
-  // interactive modules.
-  SetShowLoadErrors(true);
+  // shown; a first start has none yet, which is no failure. The main menu
+  // loads the host's forums itself. Then the interactive modules.
+  SetShowLoadErrors(false);
   InitHostDatabase();
+  SetShowLoadErrors(true);
+  if (FileExists(HostsPath())) LoadHosts();
   InstallBuiltModules();
   SwapInit();
 
