@@ -21,16 +21,6 @@ using testutil::WriteFile;
 
 constexpr const char* kNow = "1993-03-05 07:04:09";
 
-// A helper program run to its end; a failure fails the test.
-void Tool(std::vector<std::string> argv) {
-  ProcessSpec spec;
-  spec.argv = std::move(argv);
-  int code = -1;
-  std::string out, error;
-  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
-  ASSERT_EQ(code, 0) << spec.argv[1] << " " << spec.argv[2] << ": " << out;
-}
-
 // The screen dump's snapshots, each a screen of rows.
 std::vector<std::string> Snapshots(const std::string& dump) {
   std::vector<std::string> out;
@@ -153,13 +143,7 @@ TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {
   std::filesystem::create_directories(fx);
   WriteFile(fx + "/modem.txt", "profile = E1 V1 Q0 X4 &C1 &D2\ndial 555-1234 3000 CONNECT 2400/ARQ\n");
   WriteFile(fx + "/accounts.txt", "70000,100 KIVRA-DEMO\n");
-  ProcessSpec pw;
-  pw.argv = {KV_KVTOOL, "hosts", "password", work_ / "HOSTS.DB", "1"};
-  pw.stdinText = "KIVRA-DEMO\n";
-  int code = -1;
-  std::string out, error;
-  ASSERT_TRUE(RunToEnd(pw, code, out, error)) << error;
-  ASSERT_EQ(code, 0) << out;
+  Tool({KV_KVTOOL, "hosts", "password", work_ / "HOSTS.DB", "1"}, "KIVRA-DEMO\n");
 
   Process hostsim;
   ProcessSpec hs;

@@ -89,17 +89,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& sep) 
   return out;
 }
 
-// A helper program run to its end; a failure fails the test.
-void Tool(std::vector<std::string> argv, const std::string& input = "") {
-  ProcessSpec spec;
-  spec.argv = std::move(argv);
-  spec.stdinText = input;
-  int code = -1;
-  std::string out, error;
-  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
-  ASSERT_EQ(code, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << out;
-}
-
 class OnlineRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OnlineRun, AgainstTheSimulatedService) {

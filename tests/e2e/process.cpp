@@ -1,5 +1,7 @@
 #include "e2e/process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -156,6 +158,16 @@ bool RunToEnd(const ProcessSpec& spec, int& exitCode, std::string& output, std::
     return false;
   }
   return true;
+}
+
+void Tool(std::vector<std::string> argv, const std::string& input) {
+  ProcessSpec spec;
+  spec.argv = std::move(argv);
+  spec.stdinText = input;
+  int code = -1;
+  std::string out, error;
+  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
+  ASSERT_EQ(code, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << out;
 }
 
 }  // namespace kv::e2e

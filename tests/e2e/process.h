@@ -51,4 +51,9 @@ class Process {
 // Runs a short helper program to its end (a limit of 30 s); its output.
 bool RunToEnd(const ProcessSpec& spec, int& exitCode, std::string& output, std::string& error);
 
+// A helper program (kvtool and the like) run to its end with the input on
+// its standard input; one that fails or ends with another code than 0 fails
+// the test.
+void Tool(std::vector<std::string> argv, const std::string& input = "");
+
 }  // namespace kv::e2e
