@@ -28,6 +28,10 @@ namespace kv {
 namespace {
 
 int OnlineMain(const std::vector<std::string>& args) {
+  if (OnlineHelpAsked(args)) {
+    std::fputs(OnlineHelpText(), stdout);
+    return 0;
+  }
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
