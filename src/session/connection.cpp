@@ -10,9 +10,9 @@
 #include "platform/comms/event_timer.h"
 #include "platform/dos/files.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
@@ -29,10 +29,7 @@ constexpr char kEot = 0x04;
 constexpr size_t kSystemNameCapacity = 79;
 constexpr size_t kPasswordInputLength = 25;
 
-std::string& SystemNameSlot() {
-  static std::string name;
-  return name;
-}
+std::string& SystemNameSlot() { return TheSession().systemName; }
 
 // The current host's record, copied: a reload of the list frees the nodes.
 HostRecord Host() {
@@ -173,8 +170,8 @@ bool HostLogon(SessionWindow& w) {
 
   OnlineUi& ui = TheOnlineUi();
   ui.StartTimer(kTimeOnlineTimer, ui.ScreenRows(), ui.ScreenCols() - 8);
-  CharCountOn = true;
-  CharsReceived = 0;
+  TheSession().charCountOn = true;
+  TheSession().charsReceived = 0;
   return true;
 }
 
@@ -271,7 +268,7 @@ void LogOff(SessionWindow& w) {
   w.SetOnline(false);
   w.SetFlag(kDisplayOff, false);
   port.FlushIn();
-  CharCountOn = false;
+  TheSession().charCountOn = false;
 }
 
 }  // namespace kv

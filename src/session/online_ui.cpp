@@ -7,6 +7,7 @@
 #include "platform/screen/attributes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "session/session_context.h"
 #include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
@@ -92,16 +93,14 @@ class ScreenOnlineUi : public OnlineUi {
   std::unique_ptr<Window> dialer_;
 };
 
-OnlineUi* gUi = nullptr;
-
 }  // namespace
 
 OnlineUi& TheOnlineUi() {
-  if (gUi) return *gUi;
+  if (OnlineUi* ui = TheSession().ui) return *ui;
   static ScreenOnlineUi screenUi;
   return screenUi;
 }
 
-void SetOnlineUi(OnlineUi* ui) { gUi = ui; }
+void SetOnlineUi(OnlineUi* ui) { TheSession().ui = ui; }
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "platform/screen/open_screen.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
@@ -22,8 +23,6 @@
 namespace kv {
 
 namespace {
-
-int gChipSetting = 0;
 
 std::unique_ptr<Screen>& ProgramScreen() {
   static std::unique_ptr<Screen> screen;
@@ -54,13 +53,13 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   ResetMessageBoxes();
   AddExitProc(RestoreVideoMode);
   std::string fatal = LoadOnlineSettings(args);
-  SetBannerText(Online().bannerText);
+  SetBannerText(TheSession().settings.bannerText);
   if (!fatal.empty()) return fatal;
   // Standard VGA stands in when detection is asked for: Linux offers no
   // SuperVGA registers to probe.
   if (Config().ExtendedLines()) TheScreen().SetRows(50);
   uint8_t adapter = Config().VideoAdapter();
-  gChipSetting = adapter <= 10 ? adapter : 0;
+  TheSession().settings.graphicsChip = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
   SetBannerColours();
   SetClock("Hh:mmt", 1, TheScreen().Cols() - 6);
@@ -97,6 +96,6 @@ void InitSessionUnit() {
   // The transfer status window joins here with the transfer layer.
 }
 
-int GraphicsChipSetting() { return gChipSetting; }
+int GraphicsChipSetting() { return TheSession().settings.graphicsChip; }
 
 }  // namespace kv

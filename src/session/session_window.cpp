@@ -6,11 +6,10 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
+#include "session/session_context.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
-#include "session/seam.h"
-#include "session/startup.h"
 
 namespace kv {
 
@@ -18,10 +17,7 @@ namespace {
 
 constexpr size_t kTableASize = 102;
 
-std::unique_ptr<CommandProcessor>& AutoProcessor() {
-  static std::unique_ptr<CommandProcessor> processor;
-  return processor;
-}
+std::unique_ptr<CommandProcessor>& AutoProcessor() { return TheSession().autoProcessor; }
 
 }  // namespace
 
@@ -68,19 +64,13 @@ CommandProcessor& AutoModeProcessor() {
   return *AutoProcessor();
 }
 
-int& SessionWindow::ModuleWrapWidth() {
-  static int width = 68;
-  return width;
-}
-
 SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
                              SessionFlags initialFlags, ComPort& port)
     : CommandWindow(interior, colours, options, &AutoModeProcessor()), port_(port), flags_(initialFlags) {
-  transfer_ = std::make_unique<HostTransferStandIn>(port_);
   sendHook_ = SendCharHook;
-  wrapWidth = ModuleWrapWidth();
+  wrapWidth = TheSession().wrapWidth;
   RestartInactivity();
-  if (Status() == 0 && kv::Online().sessionLogSwitch) OpenSessionLog(ErrorReporter());
+  if (Status() == 0 && TheSession().settings.sessionLogSwitch) OpenSessionLog(ErrorReporter());
 }
 
 SessionWindow::~SessionWindow() {
@@ -133,8 +123,8 @@ void SessionWindow::PollSession() {
       break;
     case kCmdConference:
       SetLastCommand(kCmdNone);
-      if (Flag(kConferenceOn)) LeaveConference();
-      else EnterConference();
+      if (Flag(kConferenceOn)) TheSession().parts.leaveConference(*this);
+      else TheSession().parts.enterConference(*this);
       break;
     case kCmdForumTerm:
       ToggleTerminalFlag(terminalAfterForum_, "Forum Term");
@@ -143,19 +133,20 @@ void SessionWindow::PollSession() {
       ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
       break;
     case kCmdChar:
-      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
       else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
       break;
     default:
-      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
       break;
   }
 }
 
-bool SessionWindow::RunScript(std::string_view name) {
-  // Seam: the script interpreter supplies this operation.
-  NoteSeam("RunScript(" + std::string(name) + ")");
-  return false;
+bool SessionWindow::RunScript(std::string_view name) { return TheSession().parts.runScript(*this, name); }
+
+HostTransfer& SessionWindow::Transfer() {
+  if (!transfer_) transfer_ = TheSession().parts.makeTransfer(*this);
+  return *transfer_;
 }
 
 // ---- event loop
@@ -230,17 +221,6 @@ void SendCharHook(char c, SessionWindow& w) {
 }
 
 // ---- kit-facing parts
-
-void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
-  // Seam: conference mode's line editor supplies this.
-  NoteSeam("the conference line editor");
-}
-
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
-
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
 
 void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
   flag = !flag;

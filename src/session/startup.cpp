@@ -1,22 +1,18 @@
 #include "session/startup.h"
 
 #include "platform/dos/files.h"
+#include "session/session_context.h"
 #include "shared/config/config.h"
 
 namespace kv {
-
-OnlineState& Online() {
-  static OnlineState state;
-  return state;
-}
 
 std::string OnlineBannerText() {
   return "Kivra  v" + std::string(kVersionText) + "  " + std::string(kNoticeText);
 }
 
 std::string LoadOnlineSettings(const std::vector<std::string>& args) {
-  OnlineState& on = Online();
-  on = OnlineState{};
+  OnlineSettings& on = TheSession().settings;
+  on = OnlineSettings{};
   on.bannerText = OnlineBannerText();
 
   SetHomeDir(HomeDirFromEnvironment());

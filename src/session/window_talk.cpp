@@ -4,7 +4,7 @@
 
 #include "platform/screen/screen.h"
 #include "session/online_ui.h"
-#include "session/seam.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
@@ -70,11 +70,7 @@ void EraseSessionWindow(SessionWindow& w) {
   w.Erase();
 }
 
-void LeaveConference(SessionWindow&) {
-  // Seam: conference mode arrives with the manual terminal; nothing can have
-  // switched it on before.
-  NoteSeam("LeaveConference");
-}
+void LeaveConference(SessionWindow& w) { TheSession().parts.leaveConference(w); }
 
 }  // namespace talk
 }  // namespace kv

@@ -9,11 +9,10 @@
 #include "platform/comms/status.h"
 #include "platform/screen/key_codes.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/connection.h"
 #include "session/dispatcher.h"
-#include "session/pass_table.h"
 #include "session/online_rig.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "session/window_talk.h"
@@ -60,13 +59,13 @@ TEST_P(LogOnAndOff, DialsLogsOnAndOff) {
   EXPECT_EQ(ConnectCharsPerSecond(), 240);
   EXPECT_TRUE(rig.ui().Shown("dialer 7: Connected 2400/ARQ"));
   EXPECT_TRUE(rig.ui().TimerRunning(3));
-  EXPECT_TRUE(CharCountOn);
+  EXPECT_TRUE(rig.session().charCountOn);
   EXPECT_TRUE(rig.window().Flag(kWatchCarrier));
   EXPECT_FALSE(rig.window().Flag(kDisplayOff));
 
   ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
   EXPECT_FALSE(rig.window().Online());
-  EXPECT_FALSE(CharCountOn);
+  EXPECT_FALSE(rig.session().charCountOn);
   EXPECT_FALSE(rig.port().Carrier());
   EXPECT_EQ(rig.Sent(), c.sent);
   EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
@@ -297,7 +296,7 @@ TEST(LogOn, TerminalFromTheAbortQuestionAfterThePasswordShowsTheLine) {
   rig.window().SetAbortHook(AbortHook);
   bool displayOff = true;
   std::string screen;
-  Passes().manualTerminal = [&](SessionWindow& w) {
+  rig.session().parts.manualTerminal = [&](SessionWindow& w) {
     displayOff = w.Flag(kDisplayOff);
     rig.far().Write("\r\nService is back\r\n");
     w.PauseTicks(18);
@@ -389,11 +388,11 @@ TEST(LogOffRoutes, LineAlreadyDownOnlyTidiesUp) {
   OnlineRig rig;
   rig.StartRaw([](const std::string&) {});
   rig.window().SetOnline(true);
-  CharCountOn = true;
+  rig.session().charCountOn = true;
   ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
   EXPECT_EQ(rig.Sent(), "");
   EXPECT_FALSE(rig.window().Online());
-  EXPECT_FALSE(CharCountOn);
+  EXPECT_FALSE(rig.session().charCountOn);
 }
 
 TEST(LogOffRoutes, ModemThatIgnoresDtrGetsTheSoftDisconnect) {

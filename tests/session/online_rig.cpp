@@ -8,9 +8,7 @@
 #include "platform/screen/keyboard.h"
 #include "session/activity_log.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/connection.h"
-#include "session/pass_table.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
 
@@ -88,13 +86,9 @@ OnlineRig::OnlineRig() {
   SetClock(&clock_);
   SetScreen(&screen_);
   keys_ = InstallTimedKeys();
-  SetOnlineUi(&ui_);
-  ResetPasses();
-  InitSessionDriver();
+  session_->ui = &ui_;
   SetDataDirectory(scratch_.Path());
   Config() = DefaultConfigRecord(scratch_.Path());
-  CharsReceived = 0;
-  CharCountOn = false;
 
   host_.SetIsDefault(true);
   host_.SetNetworkKind(kNetworkService);
@@ -123,8 +117,6 @@ OnlineRig::~OnlineRig() {
   HostList().clear();
   SetCurrentHost(nullptr);
   ClearForumNodes();
-  SetOnlineUi(nullptr);
-  ResetPasses();
   TheKeyboard().SetSource(nullptr);
   TheKeyboard().Reset();
   SetScreen(nullptr);

@@ -25,6 +25,7 @@
 #include "session/online_ui.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/service.h"
@@ -93,6 +94,8 @@ class OnlineRig {
   void StartRaw(std::function<void(const std::string& line)> responder);
 
   WatchdogClock& clock() { return clock_; }
+  // The rig's own session state, fresh for each rig.
+  SessionContext& session() { return session_.context(); }
   SessionWindow& window() { return *window_; }
   ComPort& port() { return *line_.dte; }
   DceEnd& far() { return *line_.dce; }
@@ -126,6 +129,7 @@ class OnlineRig {
   class FarLine;
   void Service();
 
+  ScopedSession session_;
   WatchdogClock clock_{SessionRig::Start()};
   ScratchDir scratch_;
   Screen screen_{25, 80};
