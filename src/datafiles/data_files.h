@@ -2,8 +2,6 @@
 // What the online data files share: the data directory, the ShowLoadErrors
 // switch and the reading of files of fixed-size records.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>

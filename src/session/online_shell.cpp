@@ -23,7 +23,7 @@ namespace {
 
 // COMSPEC (else SHELL, else /bin/sh) must name a program we may start.
 bool ShellCanBeFound(const std::string& shell) {
-  return !shell.empty() && !IsDirectory(shell) && access(shell.c_str(), X_OK) == 0;
+  return IsExecutableFile(shell);
 }
 
 int64_t WholeSecondsNow() { return TheClock().NowMs() / 1000; }

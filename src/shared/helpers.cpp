@@ -1,8 +1,5 @@
 #include "shared/helpers.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -59,10 +56,9 @@ std::string ForumFileBase(std::string_view id) {
 
 bool DirExists(std::string_view dir) {
   if (dir.empty()) return true;
-  struct stat st;
-  if (::stat(ResolveDosName(dir).c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   // As with the DOS test, only "path not found" says no.
-  return !(errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP);
+  PathState state = ProbePath(dir);
+  return state == PathState::Directory || state == PathState::Unknown;
 }
 
 std::string NthField(std::string_view line, int n) {
