@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/dos/clock.h"
+#include "platform/screen/key_codes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
@@ -28,27 +29,22 @@ bool SessionKeyTest() {
 }
 
 KeyTable KeyTableA() {
-  return KeyTable(
-      {
-          0x02, 0x1B, 181,        // Esc: abort request
-          0x03, 0x00, 0x2D, 4,    // Alt-X: ends ProcessSession
-          0x03, 0x00, 0x14, 182,  // Alt-T: terminal after this forum
-          0x03, 0x00, 0x1F, 183,  // Alt-S: terminal at the end
-          0x03, 0x00, 0xEF, 6,    // mouse left release
-          0x03, 0x00, 0xE8, 134,  // mouse press
-          0x03, 0x00, 0x44, 210,  // F10: menu
-          0x03, 0x00, 0x12, 181,  // Alt-E: abort request, as Esc
-          0x03, 0x00, 0x47, 8,    // Home, End, Left, Right, Ins, Del, Ctrl-Left,
-          0x03, 0x00, 0x4F, 9,    // Ctrl-Right: the conference line editor's keys
-          0x03, 0x00, 0x4B, 10,
-          0x03, 0x00, 0x4D, 11,
-          0x03, 0x00, 0x52, 30,
-          0x03, 0x00, 0x53, 25,
-          0x03, 0x00, 0x73, 16,
-          0x03, 0x00, 0x74, 17,
-          0x00,
-      },
-      kTableASize);
+  KeyTable table(kTableASize);
+  const std::pair<uint16_t, uint16_t> bindings[] = {
+      {kKeyEsc, kCmdAbort},                // abort request
+      {kKeyAltX, kCmdQuit},                // ends ProcessSession
+      {kKeyAltT, kCmdForumTerm},           // terminal after this forum
+      {kKeyAltS, kCmdEndTerm},             // terminal at the end
+      {kKeyMouseRelease, kCmdMouseSelect},
+      {kKeyMousePress, kCmdMousePress},
+      {kKeyF10, kCmdMenu},
+      {kKeyAltE, kCmdAbort},               // abort request, as Esc
+      // The conference line editor's keys.
+      {kKeyHome, kCmdHome}, {kKeyEnd, kCmdEnd}, {kKeyLeft, kCmdLeft}, {kKeyRight, kCmdRight},
+      {kKeyIns, kCmdInsert}, {kKeyDel, kCmdDelete}, {kKeyCtrlLeft, kCmdWordLeft}, {kKeyCtrlRight, kCmdWordRight},
+  };
+  for (const auto& [key, command] : bindings) table.Bind(key, static_cast<uint8_t>(command));
+  return table;
 }
 
 void InitAutoModeProcessor() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/comms/com_port.h"
@@ -195,6 +196,24 @@ class SessionWindow : public CommandWindow {
   // sees the outer wait's prompts. A wait that ends at all ends with a
   // match: true, with index set to the prompt's.
   bool WaitForPrompt(uint16_t& index);
+  // The same with the indexes named: each wait numbers its prompts with an
+  // enum class of its own, so a step's many waits cannot mix them up.
+  //   enum class UserIdAnswer : uint8_t { Password = 1, Error = 2 };
+  //   w.AddPrompt("Password:", UserIdAnswer::Password);
+  //   w.AddPrompt("% ", UserIdAnswer::Error);
+  //   if (w.WaitForPrompt<UserIdAnswer>() == UserIdAnswer::Error) ...
+  template <typename Prompt>
+    requires std::is_enum_v<Prompt>
+  void AddPrompt(std::string_view text, Prompt prompt) {
+    AddPrompt(text, static_cast<uint8_t>(prompt));
+  }
+  template <typename Prompt>
+    requires std::is_enum_v<Prompt>
+  Prompt WaitForPrompt() {
+    uint16_t index = 0;
+    WaitForPrompt(index);
+    return static_cast<Prompt>(index);
+  }
   bool WaitForText(std::string_view text);
   // False when the wait time-out passed (0: one day); the time-out hook is
   // not asked.

@@ -19,12 +19,6 @@ constexpr int kLiveColourSet = 1;
 
 }  // namespace
 
-uint16_t WaitForPrompt(SessionWindow& w) {
-  uint16_t index = 0;
-  w.WaitForPrompt(index);
-  return index;
-}
-
 bool WaitBufferHas(SessionWindow& w, std::string_view text) {
   return w.WaitBuffer().find(text) != std::string::npos;
 }
