@@ -55,7 +55,7 @@ class ScreenOnlineUi : public OnlineUi {
 
   bool OpenDialer() override {
     int top = TheScreen().Rows() / 2 - 4;
-    dialer_ = std::make_unique<Window>(Rect{15, top, 65, top + 7}, ColourPairs::FromBytes(LiveColourSet(2).Data()),
+    dialer_ = std::make_unique<Window>(Rect{15, top, 65, top + 7}, ColourPairs::FromBytes(LiveColourSet(2).Span()),
                                        kDefaultWindowOptions | kWinShadow | kWinFramed);
     UseDialogFrame(*dialer_);
     if (dialer_->Status() != 0 || !dialer_->Draw()) {

@@ -58,7 +58,9 @@ std::string ConfigFileIn(std::string_view dir) { return AddDirSep(dir) + std::st
 
 }  // namespace
 
-ColourSet ConfigRecord::StoredColourSet(int set) const { return ColourSet(Data() + StoredSetOffset(set)); }
+ColourSet ConfigRecord::StoredColourSet(int set) const {
+  return ColourSet(Span().subspan(StoredSetOffset(set)).first<ColourSet::kSize>());
+}
 
 void ConfigRecord::SetStoredColourSet(int set, const ColourSet& colours) {
   std::copy(colours.Data(), colours.Data() + ColourSet::kSize, Data() + StoredSetOffset(set));

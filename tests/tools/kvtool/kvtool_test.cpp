@@ -120,7 +120,7 @@ TEST(Kvtool, AddsAHostWithAPasswordFromStdin) {
 
   const std::string bytes = dir.Read("HOSTS.DB");
   ASSERT_EQ(bytes.size(), 511u);
-  HostRecord host(reinterpret_cast<const uint8_t*>(bytes.data()));
+  HostRecord host(AsBytes(bytes));
   EXPECT_TRUE(host.IsDefault());
   EXPECT_EQ(host.HostName(), "Sim");
   EXPECT_EQ(host.LineSpeed(), 19200);
