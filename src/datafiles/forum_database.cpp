@@ -3,7 +3,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/host_database.h"
 #include "platform/dos/files.h"
-#include "shared/helpers.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 namespace {

@@ -3,7 +3,7 @@
 #include "datafiles/data_files.h"
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/scrambler.h"
 
 namespace kv {
 namespace {

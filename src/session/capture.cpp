@@ -6,7 +6,7 @@
 #include "session/activity_log.h"
 #include "session/session_context.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 

@@ -16,7 +16,7 @@
 #include "session/session_window.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/dates.h"
 
 namespace kv {
 

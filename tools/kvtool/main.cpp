@@ -16,7 +16,7 @@
 #include "datafiles/pending_work.h"
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/text.h"
 #include "tools/kvtool/record_files.h"
 
 namespace kv::kvtool {
