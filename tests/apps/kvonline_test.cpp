@@ -1,8 +1,5 @@
 // The online program run as the front end runs it, headless.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "testutil/files.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -30,26 +28,16 @@ RunResult RunKvonline(const std::string& dir, const std::string& home, const std
   std::string dump = outside / "screen.txt";
   std::filesystem::remove(log);
   std::filesystem::remove(dump);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("KV_SCREEN", "headless", 1);
-    setenv("KV_SCREEN_LOG", log.c_str(), 1);
-    setenv("KVCPATH", home.c_str(), 1);
-    setenv("KV_SCREEN_DUMP", dump.c_str(), 1);
-    unsetenv("KV_KEYS");
-    std::vector<char*> argv;
-    std::string prog = KVONLINE_PATH;
-    argv.push_back(prog.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
+  testutil::ProcessSpec spec;
+  spec.argv = {KVONLINE_PATH};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.cwd = dir;
+  spec.env = {{"KV_SCREEN", "headless"}, {"KV_SCREEN_LOG", log}, {"KVCPATH", home}, {"KV_SCREEN_DUMP", dump}};
+  spec.unsetEnv = {"KV_KEYS"};
+  testutil::ProcessResult r = testutil::RunToEnd(spec);
+  EXPECT_TRUE(r.ran) << r.error;
   RunResult run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (r.ran) run.exitCode = r.exitCode;
   run.screenLog = ReadFile(log);
   run.screenDump = ReadFile(dump);
   return run;

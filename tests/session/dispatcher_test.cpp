@@ -81,6 +81,7 @@ struct MailFirstCase {
   bool outbox;  // CISMAIL.REP waits to go out
   bool fetched;
 };
+void PrintTo(const MailFirstCase& c, std::ostream* os) { *os << c.name; }
 
 class MailFirst : public ::testing::TestWithParam<MailFirstCase> {};
 
@@ -122,6 +123,7 @@ struct AbortCase {
   int terminals;
   int64_t minMs;  // the pass lasted at least this long
 };
+void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
 
 class AbortQuestion : public ::testing::TestWithParam<AbortCase> {};
 
@@ -199,6 +201,7 @@ struct TimeoutCase {
   int questions;
   int64_t minMs;
 };
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeoutQuestion : public ::testing::TestWithParam<TimeoutCase> {};
 

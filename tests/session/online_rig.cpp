@@ -11,6 +11,7 @@
 #include "session/connection.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
+#include "testutil/hostsim_world.h"
 
 namespace kv::test {
 
@@ -96,16 +97,15 @@ OnlineRig::OnlineRig() {
   host_.SetLineSpeed(2400);
   host_.SetHostName("Sim");
   host_.SetPhoneNumber("5551234");
-  host_.SetUserId("70000,1");
-  host_.SetPassword("secret");
+  host_.SetUserId(testutil::kWorldUserId);
+  host_.SetPassword(testutil::kWorldPassword);
   host_.SetToneDial(true);
   host_.SetDialWait(45);
   host_.SetHostDir(scratch_.Path());
 
-  hostsim::Account account;
-  account.userId = "70000,1";
-  account.password = "secret";
-  fixture_.accounts.push_back(account);
+  // The tests' world, where any number answers after 2 s.
+  fixture_ = testutil::HostsimWorld();
+  fixture_.modem.dials.clear();
   fixture_.modem.anyNumber = {hostsim::DialOutcome{2000, "CONNECT 2400", hostsim::NetworkKind::A}};
 }
 

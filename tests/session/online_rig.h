@@ -5,7 +5,7 @@
 // folder that is the current directory, a recording user interface and
 // keys at chosen moments of test time.
 //
-//   OnlineRig rig;                       // network A, account 70000,1
+//   OnlineRig rig;                       // network A, account 70000,100
 //   rig.fixture().modem.anyNumber = {...};
 //   rig.Start();
 //   bool ok = rig.Armed([&] { ConnectHost(rig.window()); });
@@ -77,9 +77,9 @@ class RecordingUi : public OnlineUi {
 
 class OnlineRig {
  public:
-  // A host on network A dialling 5551234 at 2400 bit/s, account
-  // 70000,1 with the password "secret", and a fixture whose modem connects
-  // any number to network A.
+  // A host on network A dialling 5551234 at 2400 bit/s with the tests'
+  // account (testutil/hostsim_world.h), in the tests' world, where the
+  // modem connects any number to network A.
   OnlineRig();
   ~OnlineRig();
 

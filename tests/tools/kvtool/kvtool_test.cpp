@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <random>
@@ -10,6 +9,7 @@
 #include "datafiles/forum_record.h"
 #include "datafiles/host_record.h"
 #include "shared/config/config.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -22,26 +22,19 @@ struct Result {
   std::string out;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs kvtool with the arguments, stdin from the given text.
+// Runs kvtool with the arguments, stdin from the given text; what it writes
+// to standard error goes to DIR/.stderr.
 Result Kvtool(const std::vector<std::string>& args, const TempDir& dir, const std::string& input = "") {
-  dir.Write(".stdin", input);
-  std::string cmd = Quote(KVTOOL_PATH);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " <" + Quote(dir / ".stdin") + " 2>" + Quote(dir / ".stderr");
+  testutil::ProcessSpec spec;
+  spec.argv = {KVTOOL_PATH};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.stdinText = input;
+  spec.stderrPath = dir / ".stderr";
+  testutil::ProcessResult run = testutil::RunToEnd(spec);
+  EXPECT_TRUE(run.ran) << run.error;
   Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = run.output;
+  if (run.ran) r.rc = run.exitCode;
   return r;
 }
 
