@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "tools/hostsim/transcript.h"
 
 namespace kv::testutil {
 
@@ -16,30 +17,9 @@ using hostsim::Fault;
 using hostsim::Fixture;
 using hostsim::NetworkSettings;
 
-// A value in double quotes, with the escapes the fixture's reader takes.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\a': out += "\\a"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      default:
-        if (u < 0x20 || u >= 0x7F) {
-          char buf[5];
-          std::snprintf(buf, sizeof buf, "\\x%02X", u);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+// A value in double quotes, escaped as the transcript writes bytes, which
+// the fixture's reader takes back.
+std::string Quoted(const std::string& text) { return hostsim::Transcript::Escape(text); }
 
 std::string NetworkWord(hostsim::NetworkKind kind) {
   switch (kind) {
