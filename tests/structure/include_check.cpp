@@ -10,6 +10,7 @@
 //   platform/screen   the text screen, keys and the terminal
 //   platform/kit      the window kit, on the screen
 //   platform/comms    serial ports and the comms kit's timers
+//   platform/printer  the printer ports and other print destinations
 //   platform/video    graphics modes for the picture display
 //   shared, datafiles, session, passes, bplus, frontend, gif, apps
 // tools/ and tests/ stand outside: they may include anything, and nothing
@@ -30,11 +31,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kLayers = {
-    "platform/dos", "platform/screen", "platform/kit", "platform/comms", "platform/video", "shared",
-    "datafiles",    "session",         "passes",       "bplus",          "frontend",       "gif",
-    "apps",
+    "platform/dos", "platform/screen", "platform/kit", "platform/comms", "platform/printer", "platform/video",
+    "shared",       "datafiles",       "session",      "passes",         "bplus",            "frontend",
+    "gif",          "apps",
 };
-constexpr int kFirstSystemLayer = 5;  // "shared": the system's own code starts here
+constexpr int kFirstSystemLayer = 6;  // "shared": the system's own code starts here
 
 // The layer a path under src/ ("session/capture.h") belongs to, or -1.
 int LayerOf(const std::string& path) {

@@ -55,7 +55,7 @@ bool IsDirectory(std::string_view path);
 // search).
 enum class PathState { Directory, NotDirectory, Missing, Unknown };
 PathState ProbePath(std::string_view path);
-// A file (not a directory) that this process may run.
+// A file (not a directory) that this process may start as a program.
 bool IsExecutableFile(std::string_view path);
 int RemoveFile(std::string_view path);        // DOS error of the delete
 // As on DOS, renaming onto another existing file fails with 5.

@@ -166,8 +166,9 @@ PathState ProbePath(std::string_view path) {
 }
 
 bool IsExecutableFile(std::string_view path) {
-  std::string name(path);
-  return !name.empty() && !IsDirectory(name) && ::access(name.c_str(), X_OK) == 0;
+  std::string name = ResolveDosName(path);
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
 }
 
 int RemoveFile(std::string_view path) {

@@ -9,7 +9,7 @@
 #include "datafiles/forum_record.h"
 #include "datafiles/host_record.h"
 #include "shared/config/config.h"
-#include "testutil/process.h"
+#include "testutil/run_tool.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -17,25 +17,11 @@ namespace {
 
 using testutil::TempDir;
 
-struct Result {
-  int rc = -1;
-  std::string out;
-};
+using Result = testutil::ToolResult;
 
-// Runs kvtool with the arguments, stdin from the given text; what it writes
-// to standard error goes to DIR/.stderr.
+// Runs kvtool with the arguments, stdin from the given text.
 Result Kvtool(const std::vector<std::string>& args, const TempDir& dir, const std::string& input = "") {
-  testutil::ProcessSpec spec;
-  spec.argv = {KVTOOL_PATH};
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.stdinText = input;
-  spec.stderrPath = dir / ".stderr";
-  testutil::ProcessResult run = testutil::RunToEnd(spec);
-  EXPECT_TRUE(run.ran) << run.error;
-  Result r;
-  r.out = run.output;
-  if (run.ran) r.rc = run.exitCode;
-  return r;
+  return testutil::RunTool(KVTOOL_PATH, args, dir, input);
 }
 
 template <class Record>
