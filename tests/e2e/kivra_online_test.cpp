@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
 using testutil::ReadFile;
+using testutil::Process;
+using testutil::ProcessSpec;
+using testutil::Tool;
 using testutil::WriteFile;
 
 constexpr const char* kNow = "1993-03-05 07:04:09";

@@ -204,7 +204,8 @@ TEST(ForumWindow, TwoTogglesLeaveActiveAsItWasButTheListIsWritten) {
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino) << "the list was written anew";
-  ForumRecord onDisk(reinterpret_cast<const uint8_t*>(testutil::ReadFile(path).data()));
+  const std::string onDiskBytes = testutil::ReadFile(path);
+  ForumRecord onDisk(ByteView(reinterpret_cast<const uint8_t*>(onDiskBytes.data()), onDiskBytes.size()));
   EXPECT_TRUE(onDisk.Active());
   EXPECT_EQ(CurrentForum(), nullptr) << "Esc chose nothing";
   // Tab in the window ran the list again instead of ending the choice; the
@@ -237,7 +238,8 @@ TEST(Services, AToggleIsWrittenOnlyWhenTheHighlightLeavesTheServiceItems) {
   // At every highlight move: the key and whether slot 0 is pending on disk.
   std::vector<std::pair<int, bool>> seen;
   Modules().refreshStatusArea = [&] {
-    HostRecord onDisk(reinterpret_cast<const uint8_t*>(HostsFile(rig).data()));
+    const std::string onDiskBytes = HostsFile(rig);
+  HostRecord onDisk(ByteView(reinterpret_cast<const uint8_t*>(onDiskBytes.data()), onDiskBytes.size()));
     seen.emplace_back(TheMainMenu().menu->HighlightedKey(), onDisk.SlotPending(0));
   };
   // What's New, Update, Weather (toggled), Accu-Weather, Weather, Update, Online.
@@ -283,7 +285,8 @@ TEST(Services, AScriptNameAcceptedAtF2IsSaved) {
   rig.inputAnswer = "A-VERY-LONG-NAME.SCR";
   rig.Run("<Alt-S><End><F2><Alt-X>");
   EXPECT_TRUE(rig.Called("popupInput(Script Name,OLD.SCR)"));
-  HostRecord loaded(reinterpret_cast<const uint8_t*>(HostsFile(rig).data()));
+  const std::string hosts = HostsFile(rig);
+  HostRecord loaded(ByteView(reinterpret_cast<const uint8_t*>(hosts.data()), hosts.size()));
   EXPECT_EQ(loaded.SlotScript(7), "A-VERY-LONG-");
   // F2 elsewhere asks nothing.
   MenuRig other;

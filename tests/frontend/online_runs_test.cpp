@@ -145,7 +145,8 @@ TEST(OnlineRuns, AfterTheFirstPassTheScreenShowsWhatKvonlineLeft) {
   EXPECT_EQ(MenuState().currentFileBase, rig.forumDir + "/IBMNET");
   // The host's requests cleared and saved; What's New found; the highlight
   // on Select Forum; the Mail indicator up.
-  HostRecord onDisk(reinterpret_cast<const uint8_t*>(testutil::ReadFile(rig.root / "HOSTS.DB").data()));
+  const std::string onDiskBytes = testutil::ReadFile(rig.root / "HOSTS.DB");
+  HostRecord onDisk(ByteView(reinterpret_cast<const uint8_t*>(onDiskBytes.data()), onDiskBytes.size()));
   EXPECT_FALSE(onDisk.SlotPending(1));
   EXPECT_FALSE(onDisk.GetWhatsNew());
   EXPECT_TRUE(MenuState().whatsNewMark);
@@ -269,7 +270,8 @@ TEST(OnlineRuns, AToggleNotWrittenYetReachesKvonline) {
   rig.AddForum("IBMNET", "IBM Users");
   bool pendingSeen = false;
   rig.kvonline = [&](int, const std::string&) {
-    HostRecord onDisk(reinterpret_cast<const uint8_t*>(testutil::ReadFile(rig.root / "HOSTS.DB").data()));
+    const std::string onDiskBytes = testutil::ReadFile(rig.root / "HOSTS.DB");
+  HostRecord onDisk(ByteView(reinterpret_cast<const uint8_t*>(onDiskBytes.data()), onDiskBytes.size()));
     pendingSeen = onDisk.SlotPending(0);
   };
   // Weather Reports toggled, then straight to Services only.
