@@ -72,7 +72,7 @@ bool EntryForm::HandleMouse(uint16_t command) {
   if (command != kCmdMousePress) return false;
   const int field = FieldAt(mouseRow_ - in.top + 1, mouseCol_ - in.left + 1);
   if (field < 0) return false;
-  const bool choice = model_.Field(field).kind == FieldKind::kYesNo || model_.Field(field).kind == FieldKind::kChoice;
+  const bool choice = model_.Field(field).kind == FormFieldKind::kYesNo || model_.Field(field).kind == FormFieldKind::kChoice;
   if (field == model_.Current() && choice) model_.HandleCommand(kCmdRight, 0);
   else if (!model_.SetCurrent(field)) Refuse();
   return false;

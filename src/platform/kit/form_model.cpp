@@ -14,7 +14,7 @@ constexpr uint8_t kBackspaceChar = 0x08;
 constexpr uint8_t kCtrlYChar = 0x19;
 constexpr char kMaskChar = '*';
 
-bool IsTextKind(FieldKind k) { return k == FieldKind::kText || k == FieldKind::kMasked || k == FieldKind::kNumber; }
+bool IsTextKind(FormFieldKind k) { return k == FormFieldKind::kText || k == FormFieldKind::kMasked || k == FormFieldKind::kNumber; }
 
 bool ParseNumber(const std::string& text, long& value) {
   const char* b = text.data();
@@ -36,7 +36,7 @@ int FormModel::Add(FormField field, Binding binding) {
 
 int FormModel::AddText(std::string prompt, int row, int col, size_t capacity, int width, TextGet get, TextSet set) {
   FormField f;
-  f.kind = FieldKind::kText;
+  f.kind = FormFieldKind::kText;
   f.prompt = std::move(prompt);
   f.row = row;
   f.col = col;
@@ -51,13 +51,13 @@ int FormModel::AddText(std::string prompt, int row, int col, size_t capacity, in
 int FormModel::AddMasked(std::string prompt, int row, int col, size_t capacity, int width, TextGet get,
                          TextSet set) {
   int n = AddText(std::move(prompt), row, col, capacity, width, std::move(get), std::move(set));
-  fields_[static_cast<size_t>(n)].kind = FieldKind::kMasked;
+  fields_[static_cast<size_t>(n)].kind = FormFieldKind::kMasked;
   return n;
 }
 
 int FormModel::AddNumber(std::string prompt, int row, int col, long low, long high, NumberGet get, NumberSet set) {
   FormField f;
-  f.kind = FieldKind::kNumber;
+  f.kind = FormFieldKind::kNumber;
   f.prompt = std::move(prompt);
   f.row = row;
   f.col = col;
@@ -73,7 +73,7 @@ int FormModel::AddNumber(std::string prompt, int row, int col, long low, long hi
 
 int FormModel::AddYesNo(std::string prompt, int row, int col, FlagGet get, FlagSet set) {
   FormField f;
-  f.kind = FieldKind::kYesNo;
+  f.kind = FormFieldKind::kYesNo;
   f.prompt = std::move(prompt);
   f.row = row;
   f.col = col;
@@ -88,7 +88,7 @@ int FormModel::AddYesNo(std::string prompt, int row, int col, FlagGet get, FlagS
 int FormModel::AddChoice(std::string prompt, int row, int col, std::vector<std::string> choices, IndexGet get,
                          IndexSet set) {
   FormField f;
-  f.kind = FieldKind::kChoice;
+  f.kind = FormFieldKind::kChoice;
   f.prompt = std::move(prompt);
   f.row = row;
   f.col = col;
@@ -112,11 +112,11 @@ void FormModel::Load() {
     FormField& f = fields_[i];
     const Binding& b = bindings_[i];
     switch (f.kind) {
-      case FieldKind::kText:
-      case FieldKind::kMasked: f.text = b.getText ? b.getText().substr(0, f.capacity) : std::string(); break;
-      case FieldKind::kNumber: f.text = std::to_string(b.getNumber ? b.getNumber() : 0); break;
-      case FieldKind::kYesNo: f.index = b.getFlag && b.getFlag() ? 1 : 0; break;
-      case FieldKind::kChoice: {
+      case FormFieldKind::kText:
+      case FormFieldKind::kMasked: f.text = b.getText ? b.getText().substr(0, f.capacity) : std::string(); break;
+      case FormFieldKind::kNumber: f.text = std::to_string(b.getNumber ? b.getNumber() : 0); break;
+      case FormFieldKind::kYesNo: f.index = b.getFlag && b.getFlag() ? 1 : 0; break;
+      case FormFieldKind::kChoice: {
         const int n = b.getIndex ? b.getIndex() : 0;
         f.index = n >= 0 && n < static_cast<int>(f.choices.size()) ? n : 0;
         break;
@@ -152,7 +152,7 @@ void FormModel::Leave() {
 
 bool FormModel::Check(int field) {
   const FormField& f = Field(field);
-  if (f.kind != FieldKind::kNumber) return true;
+  if (f.kind != FormFieldKind::kNumber) return true;
   long v = 0;
   if (ParseNumber(f.text, v) && v >= f.low && v <= f.high) return true;
   error_ = "Enter a number from " + std::to_string(f.low) + " to " + std::to_string(f.high);
@@ -196,17 +196,17 @@ bool FormModel::Commit() {
     if (f.isProtected) continue;
     long v = 0;
     switch (f.kind) {
-      case FieldKind::kText:
-      case FieldKind::kMasked:
+      case FormFieldKind::kText:
+      case FormFieldKind::kMasked:
         if (b.setText) b.setText(f.text);
         break;
-      case FieldKind::kNumber:
+      case FormFieldKind::kNumber:
         if (b.setNumber && ParseNumber(f.text, v)) b.setNumber(v);
         break;
-      case FieldKind::kYesNo:
+      case FormFieldKind::kYesNo:
         if (b.setFlag) b.setFlag(f.index == 1);
         break;
-      case FieldKind::kChoice:
+      case FormFieldKind::kChoice:
         if (b.setIndex) b.setIndex(f.index);
         break;
     }
@@ -245,7 +245,7 @@ FormResult FormModel::EditText(uint16_t command, uint16_t key) {
   const FormField& f = Field(current_);
   const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
   const bool typed = command == kCmdChar && ch != kBackspaceChar && ch != kCtrlYChar;
-  if (typed && f.kind == FieldKind::kNumber) {
+  if (typed && f.kind == FormFieldKind::kNumber) {
     const bool digit = ch >= '0' && ch <= '9';
     const bool sign = ch == '-' && f.low < 0 && edit_->Cursor() == 0 && edit_->Text().find('-') == std::string::npos;
     if (!digit && !sign) return FormResult::kRefused;
@@ -289,7 +289,7 @@ std::string FormModel::Shown(int field) const {
   const FormField& f = Field(field);
   std::string out;
   if (IsTextKind(f.kind)) {
-    const char mask = f.kind == FieldKind::kMasked ? kMaskChar : 0;
+    const char mask = f.kind == FormFieldKind::kMasked ? kMaskChar : 0;
     if (field == current_ && edit_) return edit_->Visible(mask);
     out = f.text.substr(0, static_cast<size_t>(f.width));
     if (mask) out.assign(out.size(), mask);

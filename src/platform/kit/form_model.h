@@ -34,7 +34,7 @@
 
 namespace kv {
 
-enum class FieldKind { kText, kMasked, kNumber, kYesNo, kChoice };
+enum class FormFieldKind { kText, kMasked, kNumber, kYesNo, kChoice };
 
 enum class FormResult {
   kContinue,   // go on editing
@@ -44,7 +44,7 @@ enum class FormResult {
 };
 
 struct FormField {
-  FieldKind kind = FieldKind::kText;
+  FormFieldKind kind = FormFieldKind::kText;
   std::string prompt;
   int row = 1;  // the prompt's place in the form (1-based); the field follows it
   int col = 1;
