@@ -36,13 +36,17 @@ void ClearAddressBook() {
 bool LoadAddressBook() {
   if (State().loaded) return true;
   if (!CurrentHost()) return false;
+  return ReadAddressBook() == 0;
+}
+
+int ReadAddressBook() {
   TextReader reader;
   if (int err = reader.Open(AddressBookPath())) {
     ReportLoadError("Error " + std::to_string(err) + " opening AddressBook file");
-    return false;
+    return err;
   }
   ClearAddressBook();
-  bool ok = true;
+  int result = 0;
   std::string line;
   while (reader.ReadLine(line)) {
     if (line.empty()) continue;
@@ -50,13 +54,13 @@ bool LoadAddressBook() {
       State().lines.push_back(line);
     } catch (const std::bad_alloc&) {
       ReportLoadError("Not enough memory to load complete book");
-      ok = false;
+      result = kDosNoMemory;
       break;
     }
   }
   reader.Close();
-  State().loaded = ok;
-  return ok;
+  State().loaded = result == 0;
+  return result;
 }
 
 bool SaveAddressBook() {

@@ -30,6 +30,11 @@ void InitAddressBook();
 // host (the book is then not read at all) or when the read failed, in which
 // case the lines read so far stay and the next call reads the file again.
 bool LoadAddressBook();
+// Reads ADDRBOOK.DB into the book, with or without a current host (the
+// front end keeps the book for every host); 0, or the DOS error of the open
+// (2: there is no book yet), or 8 when memory ran out. Failures are reported
+// as LoadAddressBook reports them.
+int ReadAddressBook();
 void ClearAddressBook();
 // Replaces ADDRBOOK.DB with the lines of the book (CR LF line ends), atomically.
 bool SaveAddressBook();

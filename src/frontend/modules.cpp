@@ -1,5 +1,7 @@
 #include "frontend/modules.h"
 
+#include "frontend/config_screens.h"
+#include "frontend/maintenance.h"
 #include "frontend/online_runs.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
@@ -16,7 +18,14 @@ FrontEndModules BuiltModules() {
   FrontEndModules m;
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
-  m.forumsChanged = ForumsChanged;
+  m.editGeneralConfig = EditGeneralConfig;
+  m.selectColours = SelectColours;
+  m.maintainList = MaintainList;
+  m.editPassOptions = EditPassOptions;
+  m.chooseExternal = ChooseExternal;
+  m.startExternal = StartExternal;
+  m.refreshStatusArea = DrawStatusArea;
+  m.forumsChanged = ForumListChanged;
   return m;
 }
 

@@ -33,7 +33,9 @@ bool RunKivra(const ProcessSpec& spec, int& code, std::string& out, std::string&
   return r.ran;
 }
 
-// Without a host the start says so and ends.
+// A first start asks for the configuration; without a host the start says
+// so and ends.
+constexpr const char* kConfigure = "You need to configure Kivra for your system";
 constexpr const char* kNeedHost = "You need to define and select at least one host";
 
 class KivraRun : public ::testing::Test {
@@ -71,13 +73,22 @@ TEST_F(KivraRun, TheOptionHelpIsPrintedExactlyAndNothingIsMade) {
   }
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunKivra(Spec({"/h"}), code, out, error)) << error;
+  // The first configuration given up ends the start.
+  const std::string keys = outside_ / "keys";
+  testutil::WriteFile(keys, "x<Esc>");
+  ProcessSpec spec = Spec({"/h"});
+  spec.env["KV_KEYS"] = keys;
+  ASSERT_TRUE(RunKivra(spec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner()) << "no help: the start went on to its end";
 }
 
 TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
+  // The configuration accepted as it came; no host added.
+  const std::string keys = outside_ / "keys";
+  testutil::WriteFile(keys, "x<F10>x<Esc><Esc>");
   ProcessSpec spec = Spec({});
+  spec.env["KV_KEYS"] = keys;
   spec.stderrPath = outside_ / "stderr";
   int code = -1;
   std::string out, error;
@@ -85,7 +96,7 @@ TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
   EXPECT_EQ(ReadFile(outside_ / "stderr"), "");
-  EXPECT_EQ(ReadFile(outside_ / "screen.log"), std::string(kNeedHost) + "\n");
+  EXPECT_EQ(ReadFile(outside_ / "screen.log"), std::string(kConfigure) + "\n" + kNeedHost + "\n");
   EXPECT_NE(ReadFile(outside_ / "screen.txt").find("Initializing Kivra..."), std::string::npos);
   ASSERT_EQ(Files(work_), std::vector<std::string>{"KIVRA.CFG"});
   EXPECT_TRUE(Files(home_).empty());
@@ -139,8 +150,9 @@ bool AwaitLine(int fd, std::string& line, int limitMs) {
 }
 
 TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
-  // The first copy's screen log is a FIFO: its line about the missing host
-  // tells the test that it has passed its start and waits for a key.
+  // The first copy's screen log is a FIFO: its line asking for the first
+  // configuration tells the test that it has passed its start and waits
+  // for a key.
   const std::string fifo = outside_ / "first.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -155,11 +167,15 @@ TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
   ASSERT_TRUE(first.Start(firstSpec)) << first.error();
   std::string line;
   ASSERT_TRUE(AwaitLine(reader, line, 30000));
-  EXPECT_EQ(line, kNeedHost);
+  EXPECT_EQ(line, kConfigure);
 
   testutil::TempDir elsewhere;
   ProcessSpec secondSpec = Spec({});
   secondSpec.cwd = elsewhere.path();
+  // Once it may run, it gives up its first configuration and ends.
+  const std::string giveUp = outside_ / "give-up";
+  testutil::WriteFile(giveUp, "x<Esc>");
+  secondSpec.env["KV_KEYS"] = giveUp;
   int code = -1;
   std::string out, error;
   ASSERT_TRUE(RunKivra(secondSpec, code, out, error)) << error;

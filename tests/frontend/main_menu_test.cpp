@@ -117,7 +117,6 @@ TEST(MainMenu, ItemsOfModulesNotBuiltStayDisabled) {
   ASSERT_EQ(BuildMainMenu(), 0);
   UpdateMailItems();
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
-  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemGeneralConfig));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemEditor));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemPass1));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemFirstService));

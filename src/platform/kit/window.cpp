@@ -55,8 +55,10 @@ void WindowStack::Raise(Window* w) {
 void WindowStack::StoreFrom(int level, int row, int col, Cell cell) {
   for (size_t i = static_cast<size_t>(level + 1); i < windows_.size(); ++i) {
     Window* w = windows_[i];
-    if (!w->Covers(row, col)) continue;
+    // What a window saved is put back whole, also the corners beside its
+    // shadow that it does not cover.
     if (Cell* slot = w->under_.At(row, col)) *slot = cell;
+    if (!w->Covers(row, col)) continue;
     if (w->drawnOuter_.Contains(row, col)) return;  // hidden under that window
     cell.attr = w->Attr(kShadowPair);               // seen through its shadow
   }

@@ -202,6 +202,23 @@ TEST_F(Windows, WritesToACoveredWindowShowWhenItIsUncovered) {
   EXPECT_EQ(S().At(8, 15).ch, 'x');
 }
 
+// The two cells at the start of a shadow's bottom row and the two at the
+// top of its right side lie in what the window saved but outside what it
+// covers: a write there shows at once and stays when the window goes.
+TEST_F(Windows, WritesBesideAShadowStayWhenTheWindowGoes) {
+  Window below({1, 1, 80, 25}, TestColours(), kDefaultWindowOptions);
+  Window above({10, 6, 30, 8}, TestColours(), kDefaultWindowOptions | kWinFramed | kWinShadow);
+  below.Draw();
+  above.Draw();
+  below.WriteText(10, 9, "ab");   // row 10, columns 9-10: left of the shadow's bottom row
+  below.WriteText(5, 32, "cd");   // row 5, columns 32-33: above the shadow's right side
+  EXPECT_EQ(Chars(10, 9, 2), "ab");
+  EXPECT_EQ(Chars(5, 32, 2), "cd");
+  above.Erase();
+  EXPECT_EQ(Chars(10, 9, 2), "ab");
+  EXPECT_EQ(Chars(5, 32, 2), "cd");
+}
+
 TEST_F(Windows, WritesUseWindowCoordinatesAndStayInside) {
   Window w({11, 6, 20, 8}, TestColours(), kDefaultWindowOptions);
   w.Draw();
