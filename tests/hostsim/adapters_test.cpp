@@ -15,6 +15,7 @@
 #include "platform/comms/dce_end.h"
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/dce_service.h"
 
@@ -141,6 +142,7 @@ class Program {
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
       }
+      WakeBy(TheClock().NowMs() + 5);  // nothing wakes the idle wait when the program ends
       TheClock().Idle();
     }
     return -1;

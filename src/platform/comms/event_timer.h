@@ -1,6 +1,8 @@
 #pragma once
 // A one-shot timer on the program's clock, counted in BIOS ticks or in
-// milliseconds.
+// milliseconds. Asking whether it has expired, while it has not, makes the
+// program's next idle wait end by its end (platform/dos/wake.h), so a loop
+// that waits for it wakes in time.
 
 #include <cstdint>
 
