@@ -109,7 +109,7 @@ class Window {
   Cell ReadCell(int row, int col) const;
 
   // Moves the interior's contents; the rows that come free are blanks in
-  // the text attribute.
+  // the text attribute. A window that no other covers moves whole rows.
   void ScrollUp(int lines);
   void ScrollDown(int lines);
 
@@ -132,6 +132,10 @@ class Window {
     std::string footer;
   };
 
+  // Shown, and no window above covers its interior (or shades it): its
+  // interior's cells are the screen's own.
+  bool Uncovered() const;
+  bool FindUncovered() const;
   // The screen cells the window covers with its shadow, relative to the
   // rectangle it was drawn in.
   bool InShadow(int row, int col) const;
@@ -163,6 +167,9 @@ class Window {
   bool drawnFramed_ = false;
   CellBlock under_;  // what lies under the window and its shadow
   CellBlock look_;   // the window itself while it is lifted off
+  // Uncovered() as last found, for the stack's order then.
+  mutable uint64_t coverOrder_ = 0;
+  mutable bool uncovered_ = false;
 };
 
 // The shown windows, bottom first.
@@ -178,7 +185,10 @@ class WindowStack {
  private:
   friend class Window;
   int IndexOf(const Window* w) const;  // -1 when not shown
-  void Push(Window* w) { windows_.push_back(w); }
+  void Push(Window* w) {
+    windows_.push_back(w);
+    ++order_;
+  }
   void Remove(Window* w);
   void Raise(Window* w);
   void Lift(size_t from);
@@ -188,8 +198,16 @@ class WindowStack {
   Cell LoadFrom(int level, int row, int col) const;
 
   std::vector<Window*> windows_;
+  uint64_t order_ = 1;  // counts the changes of the stack's order
 };
 
-WindowStack& TheWindowStack();
+inline WindowStack& TheWindowStack() {
+  static WindowStack stack;
+  return stack;
+}
+
+inline bool Window::Uncovered() const {
+  return coverOrder_ == TheWindowStack().order_ ? uncovered_ : FindUncovered();
+}
 
 }  // namespace kv

@@ -59,7 +59,12 @@ class Screen {
 
   // A cell; positions off the screen read as a blank in 07h.
   Cell At(int row, int col) const;
-  void Put(int row, int col, Cell cell);
+  void Put(int row, int col, Cell cell) {
+    if (Cell* c = CellAt(row, col)) {
+      *c = cell;
+      Touch();
+    }
+  }
 
   // Text in one attribute from (row, col) to the right.
   void WriteText(int row, int col, std::string_view text, uint8_t attr);
@@ -83,7 +88,12 @@ class Screen {
   void ScrollUp(const Rect& r, int lines, uint8_t attr);
   void ScrollDown(const Rect& r, int lines, uint8_t attr);
 
-  void SetCursor(int row, int col);
+  void SetCursor(int row, int col) {
+    if (row == cursorRow_ && col == cursorCol_) return;
+    cursorRow_ = row;
+    cursorCol_ = col;
+    Touch();
+  }
   int CursorRow() const { return cursorRow_; }
   int CursorCol() const { return cursorCol_; }
   void SetCursorShape(CursorShape shape);
@@ -110,8 +120,14 @@ class Screen {
   void Close();
 
  private:
-  Cell* CellAt(int row, int col);
-  void Touch();
+  Cell* CellAt(int row, int col) {
+    if (row < 1 || row > rows_ || col < 1 || col > cols_) return nullptr;
+    return &cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  }
+  void Touch() {
+    ++generation_;
+    if (backend_) backend_->Changed(*this);
+  }
 
   int rows_;
   int cols_;
