@@ -102,7 +102,9 @@ Run OursOn(const std::string& path, size_t bytes, bool capture, const std::strin
       if (n == 0) break;
       line.dce->Write(std::string_view(piece.data(), n));
       fed += n;
-      while (line.dce->Unread() > 0 || line.dte->CharReady()) window->PollSession();
+      // With no key waiting, each step of the event loop takes one character.
+      for (size_t i = 0; i < n; ++i) window->PollSession();
+      while (line.dte->CharReady() || line.dce->Unread() > 0) window->PollSession();
     }
     if (capture) {
       TheSessionLog().Close();

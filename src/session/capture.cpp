@@ -168,15 +168,6 @@ void Capture::Line(std::string_view text) {
 
 int64_t Capture::Length() { return open_ ? file_.Length() : -1; }
 
-Capture& TheCapture() {
-  static Capture capture;
-  return capture;
-}
-
-SessionLog& TheSessionLog() {
-  static SessionLog log;
-  return log;
-}
 
 bool OpenSessionLog(const SessionErrorProc& report) {
   bool fresh = Config().NewSessionLog();

@@ -101,9 +101,16 @@ class Capture {
   int failError_ = 0;
 };
 
-// The program's one capture file and session log.
-Capture& TheCapture();
-SessionLog& TheSessionLog();
+// The program's one capture file and session log (inline: the receive path
+// asks for them at every character).
+inline Capture& TheCapture() {
+  static Capture capture;
+  return capture;
+}
+inline SessionLog& TheSessionLog() {
+  static SessionLog log;
+  return log;
+}
 
 // SESSION.LOG of the session window: started afresh (and the
 // configuration's NewSessionLog flag cleared and saved) once per front-end
@@ -114,7 +121,9 @@ inline void CloseSessionLog() { TheSessionLog().Close(); }
 
 // Shorthands on the program's capture, under the names the callers use.
 bool OpenCapture(std::string_view name, bool open, bool overwrite);
-inline void CaptureChar(char c) { TheCapture().Char(c); }
+inline void CaptureChar(char c) {
+  if (TheCapture().IsOpen()) TheCapture().Char(c);
+}
 inline void CaptureText(std::string_view text) { TheCapture().Text(text); }
 inline void CaptureLine(std::string_view text) { TheCapture().Line(text); }
 inline bool CaptureOpen() { return TheCapture().IsOpen(); }

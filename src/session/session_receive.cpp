@@ -45,7 +45,7 @@ void SessionWindow::ReceiveChar(char c) {
     if (c != kLf) return;
     secretEcho_ = false;
   }
-  LogSessionChar(c, ErrorReporter());
+  if (TheSessionLog().IsOpen()) LogSessionChar(c, ErrorReporter());
 
   EscapeFilter::Action action = escapeFilter_.Feed(c);
   if (action != EscapeFilter::Action::Pass) {
@@ -54,8 +54,8 @@ void SessionWindow::ReceiveChar(char c) {
   }
 
   CaptureChar(c);
-  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
-  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
+  waitBuffer_.push_back(c);
+  passBuffer_.push_back(c);
   ++waitCount_;
 
   if (c == kEnq || c == kDle) {
@@ -137,7 +137,7 @@ void SessionWindow::DisplayText(char c) {
       break;
     default:
       screen.Put(c);
-      AppendKeepingLast(displayLine_, c, kReceiveBufferKeep);
+      displayLine_.push_back(c);
       break;
   }
   if (conference) {

@@ -162,7 +162,7 @@ bool SessionWindow::RunScript(std::string_view name) {
 
 uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
   uint8_t c = 0;
-  if (port_.CharReady() && port_.GetChar(c)) {
+  if (port_.GetBlock(&c, 1) == 1) {
     key = static_cast<uint16_t>(c & 0x7F);
     RestartInactivity();
     return kCmdReceived;
@@ -184,6 +184,15 @@ void SessionWindow::PauseTicks(uint32_t ticks) {
   TickTimer timer;
   timer.Start(ticks);
   while (!timer.Expired()) PollSession();
+}
+
+// Every received character and key restarts it; within one millisecond of
+// the clock a restart would record the same tick again.
+void SessionWindow::RestartInactivity() {
+  const int64_t now = TheClock().NowMs();
+  if (now == inactivityRestartMs_) return;
+  inactivityRestartMs_ = now;
+  inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds));
 }
 
 void SessionWindow::SetInactivityTimer(bool on) {
