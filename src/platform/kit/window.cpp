@@ -53,8 +53,14 @@ void WindowStack::Raise(Window* w) {
 void WindowStack::StoreFrom(int level, int row, int col, Cell cell) {
   for (size_t i = static_cast<size_t>(level + 1); i < windows_.size(); ++i) {
     Window* w = windows_[i];
-    if (!w->Covers(row, col)) continue;
-    if (Cell* slot = w->under_.At(row, col)) *slot = cell;
+    Cell* slot = w->under_.At(row, col);
+    if (!w->Covers(row, col)) {
+      // The corner of the saved rectangle that the shadow leaves free goes
+      // back with the rest when the window is erased: it keeps up too.
+      if (slot) *slot = cell;
+      continue;
+    }
+    if (slot) *slot = cell;
     if (w->drawnOuter_.Contains(row, col)) return;  // hidden under that window
     cell.attr = w->Attr(kShadowPair);               // seen through its shadow
   }
