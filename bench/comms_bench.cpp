@@ -7,8 +7,8 @@
 // runs) or takes them (send runs), with the Telnet framing for rfc2217://,
 // and times each run from the connection to the last byte. Our side opens
 // the port as kvonline does (4096-byte buffers, unbuffered puts, no flow
-// control) and reads it a character at a time as the session does, or
-// sends it in 4096-byte blocks as the file transfer does. socat does the
+// control) and reads it a character at a time as the session does (or in
+// blocks), or sends it in 4096-byte blocks as the file transfer does. socat does the
 // same with `socat -u TCP:... STDOUT` and `socat -u FILE TCP:...`. The data
 // holds every byte but FFh, so a Telnet peer and socat count it alike.
 
@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_util.h"
 #include "platform/comms/open_port.h"
@@ -159,17 +161,23 @@ std::unique_ptr<kv::ComPort> OpenAsKvonline(uint16_t port, bool telnet) {
   return p;
 }
 
-// Our side receiving, a character at a time: MB/s, or -1.
-double OursReceive(bool telnet, const std::string& data) {
+// Our side receiving, a character at a time or in blocks: MB/s, or -1.
+double OursReceive(bool telnet, const std::string& data, bool blocks) {
   Server server(Server::Mode::SendToClient, telnet, &data);
   {
     auto port = OpenAsKvonline(server.port(), telnet);
     if (!port) return -1;
     size_t got = 0;
     bool same = true;
+    std::vector<uint8_t> block(65536);
     while (got < data.size()) {
       uint8_t c;
-      if (port->GetChar(c)) {
+      if (blocks) {
+        size_t n = port->GetBlock(block.data(), std::min(block.size(), data.size() - got));
+        same = same && std::memcmp(block.data(), data.data() + got, n) == 0;
+        got += n;
+        if (n == 0) kv::TheClock().Idle();
+      } else if (port->GetChar(c)) {
         same = same && c == static_cast<uint8_t>(data[got]);
         ++got;
       } else {
@@ -229,7 +237,8 @@ int main(int argc, char** argv) {
               "socat");
   for (bool telnet : {false, true}) {
     const std::string scheme = telnet ? "rfc2217://" : "tcp://";
-    PrintRow(scheme + " receive, a character at a time", OursReceive(telnet, data), SocatReceive(telnet, data));
+    PrintRow(scheme + " receive, a character at a time", OursReceive(telnet, data, false), SocatReceive(telnet, data));
+    PrintRow(scheme + " receive, 64 kB GetBlock", OursReceive(telnet, data, true), SocatReceive(telnet, data));
     PrintRow(scheme + " send, 4096-byte PutString", OursSend(telnet, data), SocatSend(telnet, data, file));
   }
   return 0;

@@ -6,8 +6,10 @@
 //   receive_bench [--sizes 10,100]
 //
 // The stream is fed through the in-process line in 64 kB pieces, so the
-// feeding itself holds no more than that. One row runs with the capture
-// file and SESSION.LOG open, as an automated pass captures.
+// feeding itself holds no more than that. The rows run the event loop on
+// the test clock as kvreplay does; for the first size also with the
+// capture file and SESSION.LOG open, and inside a text wait on the real
+// clock, as an automated pass receives.
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +70,21 @@ struct Run {
   int64_t peakKb = 0;
 };
 
+enum class Mode {
+  Replay,    // the event loop on the test clock, as kvreplay runs it
+  Captured,  // the same with the capture file and SESSION.LOG open
+  InWait,    // inside a text wait on the real clock, as a pass receives
+};
+
+constexpr std::string_view kEndMark = "\x01END\x01";
+
 // Feeds the file through a fresh session window.
-Run OursOn(const std::string& path, size_t bytes, bool capture, const std::string& dir) {
+Run OursOn(const std::string& path, size_t bytes, Mode mode, const std::string& dir) {
   using namespace kv;
   Run run;
   ResetPeakResident();
   TestClock clock(CivilToMs(1993, 1, 4, 10, 0, 0));
-  SetClock(&clock);
+  SetClock(mode == Mode::InWait ? nullptr : &clock);
   Screen screen(25, 80);
   SetScreen(&screen);
   TheKeyboard().SetSource(std::make_unique<NoKeySource>());
@@ -90,27 +100,44 @@ Run OursOn(const std::string& path, size_t bytes, bool capture, const std::strin
       std::fprintf(stderr, "receive_bench: error %u: %s\n", code % 10000, text.c_str());
     });
     window->Draw();
-    if (capture) {
+    if (mode == Mode::Captured) {
       TheSessionLog().Open(true, window->ErrorReporter(), dir + "/SESSION.LOG");
       OpenCapture(dir + "/CAPTURE.CAP", true, true);
     }
     std::vector<char> piece(65536);
-    double start = NowSeconds();
     size_t fed = 0;
-    while (fed < bytes) {
+    // The next piece, when the line has taken the last one.
+    auto feed = [&]() -> size_t {
+      if (fed >= bytes || line.dce->Unread() > 0) return 0;
       size_t n = std::fread(piece.data(), 1, piece.size(), in);
-      if (n == 0) break;
-      line.dce->Write(std::string_view(piece.data(), n));
+      if (n > 0) line.dce->Write(std::string_view(piece.data(), n));
       fed += n;
-      // With no key waiting, each step of the event loop takes one character.
-      for (size_t i = 0; i < n; ++i) window->PollSession();
-      while (line.dte->CharReady() || line.dce->Unread() > 0) window->PollSession();
+      if (fed >= bytes || n == 0) {
+        fed = bytes;
+        line.dce->Write(kEndMark);
+      }
+      return n;
+    };
+    double start = NowSeconds();
+    if (mode == Mode::InWait) {
+      // The far end sends on whenever the port looks at the line.
+      line.dce->SetService([&] { feed(); });
+      window->SetWaitTimeout(0);
+      window->WaitForText(kEndMark);
+    } else {
+      while (fed < bytes) {
+        size_t n = feed();
+        // With no key waiting, each step of the event loop takes one character.
+        for (size_t i = 0; i < n; ++i) window->PollSession();
+        while (line.dte->CharReady() || line.dce->Unread() > 0) window->PollSession();
+      }
     }
-    if (capture) {
+    if (mode == Mode::Captured) {
       TheSessionLog().Close();
       OpenCapture("", false, false);
     }
     run.seconds = NowSeconds() - start;
+    line.dce->SetService(nullptr);
   }
   std::fclose(in);
   run.peakKb = PeakResidentKb();
@@ -145,7 +172,7 @@ int main(int argc, char** argv) {
     if (!WriteStream(path, bytes)) return 1;
     double cat = TimeShell("cat '" + path + "' >/dev/null");
     double tr = TimeShell("tr '\\200-\\377' '\\000-\\177' <'" + path + "' >/dev/null");
-    Run ours = OursOn(path, bytes, false, dir.path());
+    Run ours = OursOn(path, bytes, Mode::Replay, dir.path());
     if (ours.seconds <= 0) return 1;
     const double m = static_cast<double>(bytes) / 1e6;
     const std::string label = std::to_string(mb) + " MB, display only";
@@ -153,8 +180,11 @@ int main(int argc, char** argv) {
     PrintRow(label + ", against tr", m / ours.seconds, tr > 0 ? m / tr : -1);
     seen.push_back({mb, ours.seconds / m, ours.peakKb});
     if (mb == sizes.front()) {
-      Run captured = OursOn(path, bytes, true, dir.path());
+      Run captured = OursOn(path, bytes, Mode::Captured, dir.path());
       PrintRow(std::to_string(mb) + " MB, capture and SESSION.LOG, against tr", m / captured.seconds,
+               tr > 0 ? m / tr : -1);
+      Run waited = OursOn(path, bytes, Mode::InWait, dir.path());
+      PrintRow(std::to_string(mb) + " MB, in a wait on the real clock, against tr", m / waited.seconds,
                tr > 0 ? m / tr : -1);
     }
     std::remove(path.c_str());

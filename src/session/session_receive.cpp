@@ -136,7 +136,9 @@ void SessionWindow::DisplayText(char c) {
       screen.Put(kCr);
       break;
     default:
-      screen.Put(c);
+      // The window's own output is called directly, without the virtual step.
+      if (teletype_ == &windowTeletype_) windowTeletype_.Put(c);
+      else screen.Put(c);
       displayLine_.push_back(c);
       break;
   }

@@ -272,7 +272,7 @@ class SessionWindow : public CommandWindow {
   IdleHook idleHook_;
   TimeoutHook timeoutHook_;
   TickTimer inactivity_;
-  int64_t inactivityRestartMs_ = -1;  // the clock when it was last restarted
+  bool activity_ = false;  // a character or key came since the timer was restarted
   BoundedLineList scrollback_{kScrollbackLimit};
   KeptText displayLine_{kReceiveBufferKeep};
   std::vector<PromptNode> prompts_;

@@ -19,6 +19,8 @@ class EventTimer {
   int64_t RemainingTicks() const;
   int64_t ElapsedMs() const;
   int64_t ElapsedTicks() const;
+  // The moment it expires, on the clock.
+  int64_t EndMs() const { return endMs_; }
 
  private:
   int64_t startMs_ = 0;

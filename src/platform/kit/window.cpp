@@ -342,19 +342,8 @@ int Window::CursorRow() const { return TheScreen().CursorRow() - interior_.top +
 int Window::CursorCol() const { return TheScreen().CursorCol() - interior_.left + 1; }
 
 void Window::WriteTty(std::string_view text) {
+  if (text.size() == 1 && PutTtyChar(text[0])) return;
   const int h = Height(), w = Width();
-  // One character that stays on its row, in an uncovered window: the
-  // teletype's usual case, straight to the screen.
-  if (text.size() == 1 && text[0] != '\r' && text[0] != '\n' && text[0] != '\b' && text[0] != '\a' &&
-      Uncovered()) {
-    Screen& screen = TheScreen();
-    const int row = screen.CursorRow(), col = screen.CursorCol();
-    if (row >= interior_.top && row <= interior_.bottom && col >= interior_.left && col < interior_.right) {
-      screen.Put(row, col, {static_cast<uint8_t>(text[0]), TextAttr()});
-      screen.SetCursor(row, col + 1);
-      return;
-    }
-  }
   int row = std::clamp(CursorRow(), 1, h);
   int col = std::clamp(CursorCol(), 1, w);
   const bool uncovered = Uncovered();

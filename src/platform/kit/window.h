@@ -122,6 +122,10 @@ class Window {
   // the last column of a row moves to the next; the window scrolls up at
   // the bottom.
   void WriteTty(std::string_view text);
+  // WriteTty of one plain character (no CR, LF, BS or BEL) that stays on
+  // its row in an uncovered window, straight to the screen; false, with
+  // nothing done, in every other case.
+  bool PutTtyChar(char c);
 
  private:
   friend class WindowStack;
@@ -208,6 +212,16 @@ inline WindowStack& TheWindowStack() {
 
 inline bool Window::Uncovered() const {
   return coverOrder_ == TheWindowStack().order_ ? uncovered_ : FindUncovered();
+}
+
+inline bool Window::PutTtyChar(char c) {
+  if (c == '\r' || c == '\n' || c == '\b' || c == '\a' || !Uncovered()) return false;
+  Screen& screen = TheScreen();
+  const int row = screen.CursorRow(), col = screen.CursorCol();
+  if (row < interior_.top || row > interior_.bottom || col < interior_.left || col >= interior_.right) return false;
+  screen.Put(row, col, {static_cast<uint8_t>(c), TextAttr()});
+  screen.SetCursor(row, col + 1);
+  return true;
 }
 
 }  // namespace kv

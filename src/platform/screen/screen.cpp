@@ -11,25 +11,23 @@ namespace kv {
 
 namespace {
 bool gMonochrome = false;
-Screen* gScreen = nullptr;
 }  // namespace
 
 void SetMonochrome(bool on) { gMonochrome = on; }
 bool IsMonochrome() { return gMonochrome; }
 
-Screen& TheScreen() {
-  if (gScreen) return *gScreen;
+Screen& detail::StandInScreen() {
   static Screen standIn;
   return standIn;
 }
 
-void SetScreen(Screen* screen) { gScreen = screen; }
+void SetScreen(Screen* screen) { detail::gInstalledScreen = screen; }
 
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols)) {}
 
 Screen::~Screen() {
   Close();
-  if (gScreen == this) gScreen = nullptr;
+  if (detail::gInstalledScreen == this) detail::gInstalledScreen = nullptr;
 }
 
 bool Screen::SetRows(int rows) {

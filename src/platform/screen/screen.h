@@ -146,7 +146,12 @@ class Screen {
 
 // The screen the program draws on. Until a program installs one, a plain
 // 80x25 screen without a back end stands in.
-Screen& TheScreen();
+namespace detail {
+inline Screen* gInstalledScreen = nullptr;
+Screen& StandInScreen();
+}  // namespace detail
+// Inline: the teletype output asks for it at every character.
+inline Screen& TheScreen() { return detail::gInstalledScreen ? *detail::gInstalledScreen : detail::StandInScreen(); }
 // Installs a screen (not owned); nullptr goes back to the stand-in.
 void SetScreen(Screen* screen);
 

@@ -200,7 +200,9 @@ class TerminalBackend : public ScreenBackend {
 
   void Changed(const Screen& screen) override {
     // Long runs without a key wait (a burst from the line) still reach the
-    // terminal a few times a second.
+    // terminal a few times a second; the clock is read only every so many
+    // changes, which come a cell at a time.
+    if ((++changes_ & 63) != 0) return;
     if (SteadyMs() - lastPresentMs_ >= 40) Present(screen);
   }
 
@@ -376,6 +378,7 @@ class TerminalBackend : public ScreenBackend {
   std::vector<Cell> shown_;
   std::vector<bool> drawn_;
   int64_t lastPresentMs_ = 0;
+  uint64_t changes_ = 0;
   uint64_t presentedGeneration_ = 0;
   struct sigaction oldFatal_[std::size(kFatalSignals)] {};
   struct sigaction oldStop_ {};
