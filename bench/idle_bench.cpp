@@ -18,22 +18,21 @@
 #include <thread>
 
 #include "bench/bench_util.h"
-#include "e2e/process.h"
+#include "testutil/process.h"
 
 namespace {
 
-using kv::e2e::Process;
-using kv::e2e::ProcessSpec;
+using kv::testutil::Process;
+using kv::testutil::ProcessSpec;
 using namespace kv::bench;
 
 bool Tool(std::vector<std::string> argv, const std::string& input = "") {
   ProcessSpec spec;
   spec.argv = std::move(argv);
   spec.stdinText = input;
-  int code = -1;
-  std::string out, error;
-  if (!kv::e2e::RunToEnd(spec, code, out, error) || code != 0) {
-    std::fprintf(stderr, "idle_bench: %s failed: %s%s\n", spec.argv[0].c_str(), error.c_str(), out.c_str());
+  kv::testutil::ProcessResult r = kv::testutil::RunToEnd(spec);
+  if (!r.ran || r.exitCode != 0) {
+    std::fprintf(stderr, "idle_bench: %s failed: %s%s\n", spec.argv[0].c_str(), r.error.c_str(), r.output.c_str());
     return false;
   }
   return true;

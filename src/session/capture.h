@@ -101,16 +101,9 @@ class Capture {
   int failError_ = 0;
 };
 
-// The program's one capture file and session log (inline: the receive path
-// asks for them at every character).
-inline Capture& TheCapture() {
-  static Capture capture;
-  return capture;
-}
-inline SessionLog& TheSessionLog() {
-  static SessionLog log;
-  return log;
-}
+// The session's one capture file and session log (in its context).
+Capture& TheCapture();
+SessionLog& TheSessionLog();
 
 // SESSION.LOG of the session window: started afresh (and the
 // configuration's NewSessionLog flag cleared and saved) once per front-end

@@ -388,7 +388,10 @@ void BufferedPort::SetFifo(bool, int) {
 
 void BufferedPort::SendBreak(uint32_t ms) {
   Poll();
+  // No data moves while the break is on: the waits it makes leave the port be.
+  polling_ = true;
   driver_->Break(ms);
+  polling_ = false;
 }
 
 }  // namespace kv

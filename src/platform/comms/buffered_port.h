@@ -135,7 +135,7 @@ class BufferedPort : public ComPort, private WakeSource {
   uint8_t xonXoffByte_ = 0;
   bool failed_ = false;
   int64_t bytesReceived_ = 0;
-  bool polling_ = false;
+  bool polling_ = false;      // inside Poll or a break: waits leave the port be
   bool closing_ = false;
   bool txBlocked_ = false;    // queued bytes held back by the flow control
 };
