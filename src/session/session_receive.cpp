@@ -41,7 +41,9 @@ void SessionWindow::ReceiveChar(char c) {
     if (c != kLf) return;
     secretEcho_ = false;
   }
-  if (TheSessionLog().IsOpen()) LogSessionChar(c, ErrorReporter());
+  // Looked up once: this runs for every character.
+  SessionContext& session = TheSession();
+  if (session.sessionLog.IsOpen()) session.sessionLog.LogChar(c, ErrorReporter());
 
   EscapeFilter::Action action = escapeFilter_.Feed(c);
   if (action != EscapeFilter::Action::Pass) {
@@ -49,7 +51,7 @@ void SessionWindow::ReceiveChar(char c) {
     return;
   }
 
-  CaptureChar(c);
+  if (session.capture.IsOpen()) session.capture.Char(c);
   waitBuffer_.push_back(c);
   passBuffer_.push_back(c);
   ++waitCount_;
