@@ -122,8 +122,8 @@ class SocketDriver : public LineDriver {
     return 0;
   }
 
-  // What was taken in before (decoded Telnet data, or bytes read while the
-  // modem lines were looked at) comes first; then straight from the socket.
+  // What was taken in before (with the opening, or decoded Telnet data the
+  // last read had no room for) comes first; then straight from the socket.
   long Read(uint8_t* buf, size_t n) override {
     if (failed_) return -1;
     size_t got = TakeStaged(buf, n);
