@@ -135,6 +135,7 @@ bool BPlusLink::ReceivePacket(bool afterB, bool noRetry) {
   }
   callErrors_ = 0;
   bool nakSent = false;
+  size_t stray = 0;
   rx_.Begin(seq_, checkKind_, afterB);
   for (;;) {
     if (rx_.state() == PacketReceiver::State::Idle && !failureSent_ && UserAbortRequested())
@@ -145,9 +146,16 @@ bool BPlusLink::ReceivePacket(bool afterB, bool noRetry) {
     }
 
     bool error = false;
+    const bool between = rx_.state() == PacketReceiver::State::Idle || rx_.state() == PacketReceiver::State::AfterDle;
+    if (!between) stray = 0;
     if (!GetByte()) {
       SetBPlusStatus(rx_.SilenceIsBadCheck() ? kStBadCheck : kStTimeout);
       error = true;
+    } else if (between && ++stray > kStrayByteBudget) {
+      // A line that keeps sending anything but packets counts as silent.
+      SetBPlusStatus(kStTimeout);
+      error = true;
+      stray = 0;
     } else {
       switch (rx_.Feed(lastByte_)) {
         case PacketReceiver::Event::None:

@@ -60,10 +60,12 @@ void BPlusLink::Release(int count) {
   outstanding_ -= count;
 }
 
-// Skips a host packet up to its ETX and check bytes, unread.
+// Skips a host packet up to its ETX and check bytes, unread; no packet is
+// longer than kMaxWirePacket.
 bool BPlusLink::SkipHostPacket() {
+  size_t budget = kMaxWirePacket;
   do {
-    if (!GetByte()) return false;
+    if (budget-- == 0 || !GetByte()) return false;
   } while (lastByte_ != kEtx);
   if (!GetUnquotedByte()) return false;
   return checkKind_ != CheckKind::Crc16 || GetUnquotedByte();
@@ -77,13 +79,24 @@ bool BPlusLink::AwaitAck() {
   int digit = 0;
   callErrors_ = 0;
   // A held host packet stays held: the receiver has not had it yet.
+  size_t stray = 0;  // bytes read waiting that led nowhere
   for (;;) {
+    if (st != St::Wait && st != St::AfterDle) {
+      stray = 0;
+    } else if (stray > kStrayByteBudget) {
+      // A line that keeps sending other bytes counts as silent.
+      stray = 0;
+      st = St::Timeout;
+    }
     switch (st) {
       case St::Wait:
         if (!failureSent_ && UserAbortRequested()) return AbortWithFailure();
         if (!GetByte()) {
           st = St::Timeout;
-        } else if (lastByte_ == kDle) {
+          break;
+        }
+        ++stray;
+        if (lastByte_ == kDle) {
           st = St::AfterDle;
         } else if (lastByte_ == kNak) {
           st = St::NakOrTimeout;
@@ -95,7 +108,10 @@ bool BPlusLink::AwaitAck() {
       case St::AfterDle:
         if (!GetByte()) {
           st = St::Timeout;
-        } else if (lastByte_ >= '0' && lastByte_ <= '9') {
+          break;
+        }
+        ++stray;
+        if (lastByte_ >= '0' && lastByte_ <= '9') {
           digit = lastByte_ - '0';
           st = St::Digit;
         } else if (lastByte_ == kPacketStart) {
@@ -212,7 +228,7 @@ BPlusLink::ResyncResult BPlusLink::Resync(int& digit) {
   Flush();
   TickTimer limit;
   limit.StartSeconds(ByteWaitSeconds());
-  size_t budget = 2 * kMaxWirePacket;
+  size_t budget = kStrayByteBudget;
   enum class St { SeekDle, AfterDle, SeekDleAgain, AfterDleAgain } st = St::SeekDle;
   int first = 0;
   for (;;) {

@@ -43,6 +43,12 @@ PacketReceiver::Event PacketReceiver::Feed(uint8_t b) {
         quoted_ = true;
         return Event::None;
       }
+      if (!quoted_ && b == kEnq) {
+        // ENQ always travels quoted inside a packet: a raw one means this
+        // packet's end was lost and the host asks where we stand.
+        state_ = State::Idle;
+        return Event::Enq;
+      }
       const bool wasQuoted = quoted_;
       if (quoted_) b = Unquote(b);
       quoted_ = false;
@@ -66,6 +72,10 @@ PacketReceiver::Event PacketReceiver::Feed(uint8_t b) {
       if (!quoted_ && b == kDle) {
         quoted_ = true;
         return Event::None;
+      }
+      if (!quoted_ && b == kEnq) {
+        state_ = State::Idle;
+        return Event::Enq;
       }
       if (quoted_) b = Unquote(b);
       quoted_ = false;

@@ -30,7 +30,7 @@ class PacketReceiver {
     WrongNumber,  // a good packet with another number: dropped without a NAK
     BadCheck,     // the check did not match
     Oversize,     // more bytes before ETX than the buffer holds
-    Enq,          // ENQ between packets or where the sequence was due
+    Enq,          // ENQ between packets, where the sequence was due, or raw inside one
     WaitAck,      // DLE ';'
   };
 

@@ -24,6 +24,10 @@ inline constexpr size_t kReceiveBufferSize = kMaxPacketData + 1;
 // character, every type, data and check byte quoted, and ETX.
 inline constexpr size_t kMaxWirePacket = 3 + 2 * kReceiveBufferSize + 1 + 2 * 2;
 
+// How many bytes a wait reads that are neither a packet nor an answer before
+// it counts the line as silent: twice the largest packet.
+inline constexpr size_t kStrayByteBudget = 2 * kMaxWirePacket;
+
 inline constexpr int NextSeq(int n) { return ((n + 1) % 10 + 10) % 10; }
 
 }  // namespace kv::bplus

@@ -61,6 +61,8 @@ std::vector<ReceiveCase> Cases() {
        kEnqByte + HostPacket(2, "Nnext"), false, true, "Nnext", Ack(1), {}},
       {"ENQ where the sequence was due is answered the same", false, n1,
        Bytes({kDle, 'B', kEnq}) + HostPacket(2, "Nnext"), false, true, "Nnext", Ack(1), {}},
+      {"a raw ENQ inside a packet (its end lost) is answered as ENQ", false, n1,
+       Bytes({kDle, 'B', '2', 'N', 'a', 'b', kEnq}) + HostPacket(2, "Nnext"), false, true, "Nnext", Ack(1), {}},
       {"an 'F' packet is taken whatever its number", false, "", HostPacket(7, "FAborted"), false, true, "FAborted",
        "", {}},
       {"Wait-ACK is noted and the wait goes on", false, "", Bytes({kDle, ';'}) + n1, false, true, "Nfirst", "",

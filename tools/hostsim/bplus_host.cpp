@@ -63,7 +63,7 @@ std::string BpHost::Describe(const std::string& body) {
   switch (type) {
     case 'N': return "N " + std::to_string(data.size()) + " bytes";
     case '+': return "'+' " + std::to_string(data.size()) + ": " + Hex(data);
-    default: return std::string(1, type) + " \"" + Transcript::Escape(data) + "\"";
+    default: return std::string(1, type) + " " + Transcript::Escape(data);
   }
 }
 
@@ -161,8 +161,11 @@ void BpHost::StartResync(const std::string& why) {
 
 void BpHost::Input(uint8_t b) {
   if (phase_ == Phase::Idle) return;
+  silentWaits_ = 0;
   bp::Token t;
   if (!scanner_.Feed(b, t)) return;
+  // While the terminal's blocks come, even garbled, the line is not silent.
+  if (timer_ == Timer::Receive) Arm(Timer::Receive, job_.ackTimeoutMs);
   if (phase_ == Phase::Done) AfterEnd(t);
   else OnToken(t);
 }
@@ -180,33 +183,29 @@ void BpHost::AfterEnd(const bp::Token& t) {
 }
 
 void BpHost::OnToken(const bp::Token& t) {
-  if (phase_ == Phase::EnqWait) {
-    // The answer is DLE '+' '+' DLE '0'.
-    const bool next = (answerMatch_ == 0 && t.kind == bp::Token::Kind::DlePair && t.byte == '+') ||
-                      (answerMatch_ == 1 && t.kind == bp::Token::Kind::Byte && t.byte == '+') ||
+  // DLE '+' '+' DLE '0' is the terminal's answer to an ENQ between
+  // transfers, wherever it comes.
+  const bool dlePlus = t.kind == bp::Token::Kind::DlePair && t.byte == '+';
+  if (dlePlus || answerMatch_ > 0) {
+    const bool next = dlePlus || (answerMatch_ == 1 && t.kind == bp::Token::Kind::Byte && t.byte == '+') ||
                       (answerMatch_ == 2 && t.kind == bp::Token::Kind::DlePair && t.byte == '0');
-    if (!next) {
-      Event("< unexpected answer to ENQ");
+    answerMatch_ = dlePlus ? 1 : next ? answerMatch_ + 1 : 0;
+    if (answerMatch_ == 3) {
       answerMatch_ = 0;
+      OnEnqAnswer();
       return;
     }
-    if (++answerMatch_ < 3) return;
-    Event("< DLE + + DLE 0");
-    seq_ = 0;
-    errors_ = 0;
-    if (job_.sendPlus) {
-      phase_ = Phase::PlusWait;
-      Queue("+" + job_.params, "");
-      Pump();
-    } else {
-      RequestTransfer();
-    }
+    if (next) return;
+  }
+  if (phase_ == Phase::EnqWait) {
+    Event("< unexpected answer to ENQ");
     return;
   }
   switch (t.kind) {
     case bp::Token::Kind::Byte:
       if (t.byte == bp::ENQ) {
         Event("< ENQ");
+        roundError_ = false;
         SendAck();
       } else if (t.byte == bp::NAK) {
         Event("< NAK");
@@ -219,17 +218,6 @@ void BpHost::OnToken(const bp::Token& t) {
         OnAck(t.byte - '0');
       } else if (t.byte == ';') {
         Event("< Wait-ACK");
-      } else if (t.byte == '+') {
-        // The terminal answered an ENQ as one between transfers: with only
-        // TC outstanding, it had taken TC and our resync found it done.
-        const bool onlyEnd = phase_ == Phase::Sending && queue_.empty() && outstanding_.size() == 1 &&
-                             outstanding_.front().body == "TC";
-        Event(onlyEnd ? "< DLE + (the terminal has left the transfer: TC taken as acknowledged)" : "< DLE +");
-        if (onlyEnd) {
-          outstanding_.clear();
-          resyncing_ = false;
-          AfterAllAcked();
-        }
       }
       return;
     case bp::Token::Kind::Packet:
@@ -238,17 +226,76 @@ void BpHost::OnToken(const bp::Token& t) {
   }
 }
 
+void BpHost::OnEnqAnswer() {
+  Event("< DLE + + DLE 0");
+  if (phase_ == Phase::EnqWait) {
+    Begin();
+    return;
+  }
+  if (phase_ == Phase::PlusWait && takenThisTime_ == 0) {
+    Event("(the answer to a repeated ENQ)");
+    return;
+  }
+  if (phase_ == Phase::Sending && queue_.empty() && outstanding_.size() == 1 && outstanding_.front().body == "TC") {
+    // Our resync reached a terminal that had taken TC and left the transfer.
+    Event("the terminal has left the transfer: TC taken as acknowledged");
+    outstanding_.clear();
+    resyncing_ = false;
+    AfterAllAcked();
+    return;
+  }
+  // The terminal took our resync's ENQ for a new one and is back at Classic
+  // B: start the transfer again from its parameters.
+  if (++restarts_ > 2) {
+    Finish(false, "the terminal left the transfer three times");
+    return;
+  }
+  Event("the terminal left the transfer: starting again");
+  framer_ = bp::Framer{};
+  scanner_.SetCheck(framer_.check);
+  window_ = 1;
+  block_ = 512;
+  penalty_ = 0;
+  fileInfoAgreed_ = false;
+  queue_.clear();
+  outstanding_.clear();
+  resyncing_ = false;
+  received_.clear();
+  Begin();
+}
+
+// After the terminal's answer to ENQ: the sequence starts again at 0.
+void BpHost::Begin() {
+  seq_ = 0;
+  errors_ = 0;
+  takenThisTime_ = 0;
+  Arm(Timer::None, 0);
+  if (job_.sendPlus) {
+    phase_ = Phase::PlusWait;
+    Queue("+" + job_.params, "");
+    Pump();
+  } else {
+    RequestTransfer();
+  }
+}
+
 void BpHost::OnAck(int d) {
   auto it = std::find_if(outstanding_.begin(), outstanding_.end(), [d](const Outgoing& o) { return o.seq == d; });
   if (it != outstanding_.end()) {
     outstanding_.erase(outstanding_.begin(), it + 1);
     errors_ = 0;
+    if (penalty_ > 0) --penalty_;
   } else if (!resyncing_) {
     return;  // an acknowledgement repeated, or of something long done
   }
   if (resyncing_) {
-    // The terminal stands at d: everything after it goes again.
+    // The terminal stands at d: everything after it goes again. Resending
+    // costs 3; at 12 the window stays at one packet, as the terminal's does.
     resyncing_ = false;
+    if (!outstanding_.empty()) {
+      penalty_ += 3;
+      if (penalty_ >= 12) window_ = 1;
+    }
     for (Outgoing& o : outstanding_) Transmit(o, false);
   }
   if (outstanding_.empty()) {
@@ -282,10 +329,20 @@ void BpHost::OnPacket(const bp::Token& t) {
   const std::string at = "< #" + std::string(1, t.seqChar) + " ";
   if (t.tooLong || !t.checkOk) {
     Event(at + (t.tooLong ? "too long" : Describe(t.body) + ", bad check"));
-    if (++errors_ > job_.maxErrors) {
+    if (phase_ == Phase::RequestWait && job_.direction == BpJob::Direction::Upload && !outstanding_.empty()) {
+      // The terminal is sending its file: it has the request, even if this
+      // packet came garbled. No resync of T U; the blocks will be resent.
+      outstanding_.clear();
+      resyncing_ = false;
+      Arm(Timer::Receive, job_.ackTimeoutMs);
+    }
+    // One error for each round of the terminal's sending: the packets that
+    // follow a bad one before the terminal resyncs are answered alike.
+    if (!roundError_ && ++errors_ > job_.maxErrors) {
       Finish(false, "gave up after " + std::to_string(job_.maxErrors) + " errors in a row");
       return;
     }
+    roundError_ = true;
     Send(std::string(1, static_cast<char>(bp::NAK)));
     Event("> NAK");
     return;
@@ -302,6 +359,7 @@ void BpHost::OnPacket(const bp::Token& t) {
     return;
   }
   ++taken_;
+  ++takenThisTime_;
   if (FaultAt(BpFault::Kind::Nak, taken_)) {
     transcript_.Event("fault: NAK for #" + std::string(1, t.seqChar));
     Event(at + Describe(t.body));
@@ -332,13 +390,14 @@ void BpHost::Take(const bp::Token& t) {
   outstanding_.clear();
   resyncing_ = false;
   errors_ = 0;
+  roundError_ = false;
   Arm(Timer::None, 0);
   const std::string data = t.body.substr(std::min<size_t>(1, t.body.size()));
 
   if (type == 'F') {
     SendAck();
     terminalFailure_ = data;
-    Finish(false, "terminal failure: \"" + Transcript::Escape(data) + "\"");
+    Finish(false, "terminal failure: " + Transcript::Escape(data));
     return;
   }
   switch (phase_) {
@@ -399,7 +458,6 @@ void BpHost::Merge(const std::string& theirs) {
   if (ours.size() >= 13) framer_.quoted |= bp::QuoteSetChars(ours.substr(6));
   if (theirs.size() >= 13) framer_.quoted |= bp::QuoteSetChars(theirs.substr(6));
   fileInfoAgreed_ = ParamAt(ours, 16) && ParamAt(theirs, 16);
-  plusAgreed_ = true;
   Event("parameters: window " + std::to_string(window_) + ", block " + std::to_string(block_) + ", " +
         (framer_.check == bp::CheckMode::Crc ? "CRC-16" : "checksum") + (fileInfoAgreed_ ? ", file information" : ""));
 }
@@ -426,7 +484,7 @@ void BpHost::StartData(int64_t from, bool rewound) {
 void BpHost::Resume(const std::string& text) {
   long long length = -1, check = -1;
   if (std::sscanf(text.c_str(), "%lld %lld", &length, &check) != 2 || length < 0) {
-    transcript_.Error("B+ resume request \"" + Transcript::Escape(text) + "\" is malformed");
+    transcript_.Error("B+ resume request " + Transcript::Escape(text) + " is malformed");
     length = -1;
   }
   bool match = false;
@@ -474,8 +532,10 @@ void BpHost::Poll() {
     case Timer::Ack: StartResync("a time-out"); break;
     case Timer::Resync: StartResync("no answer"); break;
     case Timer::Receive:
-      if (++errors_ > job_.maxErrors) {
-        Finish(false, "gave up waiting for packets");
+      // Silence, not a bad packet: the terminal may be resyncing. A minute
+      // without a byte from it ends the transfer.
+      if (++silentWaits_ * job_.ackTimeoutMs > 60000) {
+        Finish(false, "no packet from the terminal for a minute");
         break;
       }
       Send(std::string(1, static_cast<char>(bp::NAK)));

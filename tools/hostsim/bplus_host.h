@@ -109,6 +109,8 @@ class BpHost {
   void StartResync(const std::string& why);
   void OnToken(const bp::Token& t);
   void AfterEnd(const bp::Token& t);
+  void OnEnqAnswer();
+  void Begin();
   void OnAck(int d);
   void OnPacket(const bp::Token& t);
   void Take(const bp::Token& t);
@@ -133,17 +135,21 @@ class BpHost {
   int seq_ = 0;  // one counter for both directions
   int window_ = 1;
   int block_ = 512;
-  bool plusAgreed_ = false;
   bool fileInfoAgreed_ = false;
   std::deque<Outgoing> queue_;
   std::deque<Outgoing> outstanding_;
   bool resyncing_ = false;
   int errors_ = 0;
+  bool roundError_ = false;  // a bad packet of this round was counted
+  int penalty_ = 0;
+  int silentWaits_ = 0;  // receive time-outs without a byte in between
   int resyncs_ = 0;
   int enqTries_ = 0;
+  int restarts_ = 0;
   int answerMatch_ = 0;  // how much of DLE '+' '+' DLE '0' has come
   int sent_ = 0;         // new packets sent, for the faults
   int taken_ = 0;        // packets taken from the terminal, for the faults
+  int takenThisTime_ = 0;  // ... since the terminal last answered ENQ
   bp::Token held_;       // a packet whose answer a Wait-ACK fault holds back
   bool holding_ = false;
 

@@ -25,14 +25,20 @@ bool ParseRate(const std::string& text, uint32_t& perMillion) {
   return true;
 }
 
-Lane::Lane(const LaneSettings& settings) : settings_(settings), state_(settings.seed ? settings.seed : 1) {}
+Lane::Lane(const LaneSettings& settings) : settings_(settings) {
+  // splitmix64 spreads a small seed over the generator's state.
+  uint64_t z = settings.seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  state_ = (z ^ (z >> 31)) | 1;
+}
 
-// xorshift32: the same seed gives the same faults every run.
+// xorshift64*: the same seed gives the same faults every run.
 uint32_t Lane::Random() {
-  state_ ^= state_ << 13;
-  state_ ^= state_ >> 17;
-  state_ ^= state_ << 5;
-  return state_;
+  state_ ^= state_ >> 12;
+  state_ ^= state_ << 25;
+  state_ ^= state_ >> 27;
+  return static_cast<uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
 int64_t Lane::ByteUs() const {

@@ -60,7 +60,7 @@ class Lane {
   int64_t ByteUs() const;
 
   LaneSettings settings_;
-  uint32_t state_;
+  uint64_t state_;
   std::deque<Item> items_;
   int64_t lineFreeUs_ = 0;  // when the line can start the next byte
   size_t inFlight_ = 0;
