@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/clock.h"
@@ -35,10 +36,34 @@ bool IsServerAnswer(uint8_t command) { return command >= telnet::kServerOffset; 
 }  // namespace
 
 bool ParseEndpoint(const std::string& text, PortSpec& spec, std::string& error) {
-  if (!ParsePortSpec(text, spec) || spec.kind == PortSpec::Kind::Device) {
-    error = "\"" + text + "\" is not tcp://HOST:PORT or rfc2217://HOST:PORT";
+  error = "\"" + text + "\" is not tcp://HOST:PORT or rfc2217://HOST:PORT";
+  std::string rest;
+  if (text.rfind("rfc2217://", 0) == 0) {
+    spec.kind = PortSpec::Kind::Rfc2217;
+    rest = text.substr(10);
+  } else if (text.rfind("tcp://", 0) == 0) {
+    spec.kind = PortSpec::Kind::Tcp;
+    rest = text.substr(6);
+  } else {
     return false;
   }
+  size_t colon;
+  if (!rest.empty() && rest[0] == '[') {
+    const size_t close = rest.find(']');
+    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') return false;
+    spec.host = rest.substr(1, close - 1);
+    colon = close + 1;
+  } else {
+    colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    spec.host = rest.substr(0, colon);
+  }
+  const std::string port = rest.substr(colon + 1);
+  char* end = nullptr;
+  const long p = std::strtol(port.c_str(), &end, 10);
+  if (port.empty() || *end != '\0' || p < 0 || p > 65535) return false;
+  spec.port = static_cast<uint16_t>(p);  // 0 to listen: any free port
+  error.clear();
   return true;
 }
 
