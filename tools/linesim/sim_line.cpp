@@ -81,6 +81,10 @@ void SimulatedLine::SetCarrier(bool on) {
   ToNear([this, on] { near_.SetCarrier(on); });
 }
 
+void SimulatedLine::SetCarrierSignal(bool present) {
+  ToNear([this, present] { near_.SetCarrierSignal(present); });
+}
+
 void SimulatedLine::SetCts(bool on) {
   ToNear([this, on] { near_.SetCts(on); });
 }

@@ -44,6 +44,7 @@ class SimulatedLine : public DceEnd {
   bool DteOpen() const override { return open_; }
   kv::LineSettings Line() const override { return line_; }
   void SetCarrier(bool on) override;
+  void SetCarrierSignal(bool present) override;
   void SetCts(bool on) override;
   void SetDsr(bool on) override;
   bool Carrier() const override { return carrier_; }
