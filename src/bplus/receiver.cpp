@@ -39,19 +39,9 @@ PacketReceiver::Event PacketReceiver::Feed(uint8_t b) {
       return Event::None;
 
     case State::Data: {
-      if (!quoted_ && b == kDle) {
-        quoted_ = true;
-        return Event::None;
-      }
-      if (!quoted_ && b == kEnq) {
-        // ENQ always travels quoted inside a packet: a raw one means this
-        // packet's end was lost and the host asks where we stand.
-        state_ = State::Idle;
-        return Event::Enq;
-      }
-      const bool wasQuoted = quoted_;
-      if (quoted_) b = Unquote(b);
-      quoted_ = false;
+      Event raw = Event::None;
+      if (!Unquoted(b, raw)) return raw;
+      const bool wasQuoted = lastQuoted_;
       check_.Update(b);
       if (b == kEtx && !wasQuoted) {
         checkBytes_ = 0;
@@ -69,16 +59,8 @@ PacketReceiver::Event PacketReceiver::Feed(uint8_t b) {
     }
 
     case State::Check: {
-      if (!quoted_ && b == kDle) {
-        quoted_ = true;
-        return Event::None;
-      }
-      if (!quoted_ && b == kEnq) {
-        state_ = State::Idle;
-        return Event::Enq;
-      }
-      if (quoted_) b = Unquote(b);
-      quoted_ = false;
+      Event raw = Event::None;
+      if (!Unquoted(b, raw)) return raw;
       ++checkBytes_;
       if (check_.kind == CheckKind::Crc16) {
         check_.Update(b);
@@ -91,6 +73,26 @@ PacketReceiver::Event PacketReceiver::Feed(uint8_t b) {
     }
   }
   return Event::None;
+}
+
+// The quoting inside a packet: false while a DLE waits for its partner,
+// and for a raw ENQ (which ends the packet); else b is the unquoted byte.
+bool PacketReceiver::Unquoted(uint8_t& b, Event& event) {
+  if (!quoted_ && b == kDle) {
+    quoted_ = true;
+    return false;
+  }
+  if (!quoted_ && b == kEnq) {
+    // ENQ always travels quoted inside a packet: a raw one means this
+    // packet's end was lost and the host asks where we stand.
+    state_ = State::Idle;
+    event = Event::Enq;
+    return false;
+  }
+  lastQuoted_ = quoted_;
+  if (quoted_) b = Unquote(b);
+  quoted_ = false;
+  return true;
 }
 
 bool PacketReceiver::SilenceIsBadCheck() const {

@@ -54,12 +54,14 @@ class PacketReceiver {
 
  private:
   Event Classify() const;
+  bool Unquoted(uint8_t& b, Event& event);
 
   State state_ = State::Idle;
   RunningCheck check_;
   int lastSeq_ = 0;
   int number_ = 0;
   bool quoted_ = false;      // a DLE came: the next byte is unquoted
+  bool lastQuoted_ = false;  // the byte just taken came quoted
   int checkBytes_ = 0;       // check bytes taken so far
   std::array<uint8_t, kReceiveBufferSize> buf_{};
   size_t count_ = 0;

@@ -3,9 +3,6 @@
 // gets its DTR raised on the far side, and garbling reaches the far end.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +12,8 @@
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
 #include "tests/e2e/process.h"
+#include "tests/platform/comms/real_io.h"
+#include "testutil/sockets.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::linesim {
@@ -47,6 +46,20 @@ std::unique_ptr<Started> Start(const std::string& bin, const std::vector<std::st
   return s;
 }
 
+// hostsim on rfc2217:// with the fixture, for one terminal.
+std::unique_ptr<Started> StartHost(const Fixture& fx, const std::string& transcript) {
+  return Start(KV_HOSTSIM, {"--listen", "rfc2217://127.0.0.1:0", "--fixture", fx.dir.path(), "--transcript",
+                            transcript, "--no-times", "--once"});
+}
+
+// linesim with the terminal's side on `scheme`, in front of hostsim.
+std::unique_ptr<Started> StartRelay(const std::string& scheme, int hostPort, std::vector<std::string> more) {
+  std::vector<std::string> args = {"--listen", scheme + "://127.0.0.1:0", "--connect",
+                                   "rfc2217://127.0.0.1:" + std::to_string(hostPort), "--once"};
+  args.insert(args.end(), more.begin(), more.end());
+  return Start(KV_LINESIM, args);
+}
+
 std::string ReadUntil(ComPort& port, const std::string& text) {
   std::string got;
   uint8_t c = 0;
@@ -66,11 +79,9 @@ bool Eventually(const std::function<bool()>& done) {
 TEST(Relay, CarriesTheComPortLinesBetweenRfc2217Ends) {
   Fixture fx;
   const std::string transcript = fx.dir / "transcript.txt";
-  auto host = Start(KV_HOSTSIM, {"--listen", "rfc2217://127.0.0.1:0", "--fixture", fx.dir.path(), "--transcript",
-                                 transcript, "--no-times", "--once"});
+  auto host = StartHost(fx, transcript);
   ASSERT_GT(host->port, 0);
-  auto relay = Start(KV_LINESIM, {"--listen", "rfc2217://127.0.0.1:0", "--connect",
-                                  "rfc2217://127.0.0.1:" + std::to_string(host->port), "--bps", "9600", "--once"});
+  auto relay = StartRelay("rfc2217", host->port, {"--bps", "9600"});
   ASSERT_GT(relay->port, 0);
   {
     PortSpec spec;
@@ -96,47 +107,18 @@ TEST(Relay, CarriesTheComPortLinesBetweenRfc2217Ends) {
   EXPECT_EQ(t.find("\n! "), std::string::npos) << t;
 }
 
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::string ReadFd(int fd, size_t want) {
-  std::string got;
-  const int64_t end = TheClock().NowMs() + kLimitMs;
-  while (got.size() < want && TheClock().NowMs() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char buf[512];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<size_t>(n));
-  }
-  return got;
-}
-
 // A raw TCP terminal: the relay holds the far side's DTR up for it.
 TEST(Relay, ARawTerminalReachesAnRfc2217Service) {
   Fixture fx;
   const std::string transcript = fx.dir / "transcript.txt";
-  auto host = Start(KV_HOSTSIM, {"--listen", "rfc2217://127.0.0.1:0", "--fixture", fx.dir.path(), "--transcript",
-                                 transcript, "--no-times", "--once"});
+  auto host = StartHost(fx, transcript);
   ASSERT_GT(host->port, 0);
-  auto relay = Start(KV_LINESIM, {"--listen", "tcp://127.0.0.1:0", "--connect",
-                                  "rfc2217://127.0.0.1:" + std::to_string(host->port), "--once"});
+  auto relay = StartRelay("tcp", host->port, {});
   ASSERT_GT(relay->port, 0);
-  int fd = Connect(relay->port);
+  int fd = testutil::ConnectLoopback(relay->port);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
-  EXPECT_EQ(ReadFd(fd, 10), "ATZ\r\r\nOK\r\n");
+  EXPECT_EQ(testutil::ReadFdUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");
   close(fd);
   int code = -1;
   EXPECT_TRUE(relay->process.Wait(kLimitMs, code));
@@ -150,15 +132,8 @@ TEST(Relay, ARawTerminalReachesAnRfc2217Service) {
 // tcp:// both ways, every byte garbled: what reaches the far end differs in
 // every byte, and the same seed garbles the same way again.
 TEST(Relay, GarblesBytesOnTheWay) {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 2), 0);
-  socklen_t len = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-  const int farPort = ntohs(a.sin_port);
+  testio::Listener listener;
+  const int farPort = listener.port();
 
   std::string first;
   for (int run = 0; run < 2; ++run) {
@@ -166,12 +141,13 @@ TEST(Relay, GarblesBytesOnTheWay) {
                                     "tcp://127.0.0.1:" + std::to_string(farPort), "--corrupt", "1", "--seed", "5",
                                     "--once"});
     ASSERT_GT(relay->port, 0);
-    int term = Connect(relay->port);
+    int term = testutil::ConnectLoopback(relay->port);
     ASSERT_GE(term, 0);
-    int far = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int far = listener.Accept();
     ASSERT_GE(far, 0);
     ASSERT_EQ(write(term, "hello, far end", 14), 14);
-    const std::string got = ReadFd(far, 14);
+    const std::string got =
+        testutil::ReadFdWhile(far, [](const std::string& g) { return g.size() < 14; });
     ASSERT_EQ(got.size(), 14u);
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NE(got[i], "hello, far end"[i]);
     if (run == 0) first = got;
@@ -181,7 +157,6 @@ TEST(Relay, GarblesBytesOnTheWay) {
     int code = -1;
     EXPECT_TRUE(relay->process.Wait(kLimitMs, code));
   }
-  close(listener);
 }
 
 TEST(Relay, RefusesWhatIsNotLoopbackOrNotALine) {

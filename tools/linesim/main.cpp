@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/comms/listen_socket.h"
 #include "tools/linesim/relay.h"
 
 namespace {
@@ -25,10 +26,6 @@ int Usage(const std::string& why) {
                "               [--bps N] [--corrupt RATE] [--drop RATE] [--delay MS] [--seed N] [--once]\n"
                "               [--allow-remote]\n");
   return 2;
-}
-
-bool Loopback(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
 bool Number(const char* text, long long lo, long long hi, long long& out) {
@@ -83,9 +80,9 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (listen.empty() || connect.empty()) return Usage("--listen and --connect are needed");
-  if (!ParseEndpoint(listen, options.listen, error) || !ParseEndpoint(connect, options.connect, error))
-    return Usage(error);
-  if (!allowRemote && (!Loopback(options.listen.host) || !Loopback(options.connect.host)))
+  if (!ParseEndpoint(listen, options.listen, error)) return Usage("--listen: " + error);
+  if (!ParseEndpoint(connect, options.connect, error)) return Usage("--connect: " + error);
+  if (!allowRemote && (!kv::IsLoopbackHost(options.listen.host) || !kv::IsLoopbackHost(options.connect.host)))
     return Usage("it works on loopback only; --allow-remote lets it use other addresses");
   options.line = Both(lane);
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/comms/listen_socket.h"
 #include "platform/dos/clock.h"
 
 namespace kv::linesim {
@@ -36,34 +37,11 @@ bool IsServerAnswer(uint8_t command) { return command >= telnet::kServerOffset; 
 }  // namespace
 
 bool ParseEndpoint(const std::string& text, PortSpec& spec, std::string& error) {
-  error = "\"" + text + "\" is not tcp://HOST:PORT or rfc2217://HOST:PORT";
-  std::string rest;
-  if (text.rfind("rfc2217://", 0) == 0) {
-    spec.kind = PortSpec::Kind::Rfc2217;
-    rest = text.substr(10);
-  } else if (text.rfind("tcp://", 0) == 0) {
-    spec.kind = PortSpec::Kind::Tcp;
-    rest = text.substr(6);
-  } else {
-    return false;
-  }
-  size_t colon;
-  if (!rest.empty() && rest[0] == '[') {
-    const size_t close = rest.find(']');
-    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') return false;
-    spec.host = rest.substr(1, close - 1);
-    colon = close + 1;
-  } else {
-    colon = rest.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    spec.host = rest.substr(0, colon);
-  }
-  const std::string port = rest.substr(colon + 1);
-  char* end = nullptr;
-  const long p = std::strtol(port.c_str(), &end, 10);
-  if (port.empty() || *end != '\0' || p < 0 || p > 65535) return false;
-  spec.port = static_cast<uint16_t>(p);  // 0 to listen: any free port
-  error.clear();
+  ListenAddress address;
+  if (!ParseListenAddress(text, address, error)) return false;
+  spec.kind = address.rfc2217 ? PortSpec::Kind::Rfc2217 : PortSpec::Kind::Tcp;
+  spec.host = address.host;
+  spec.port = address.port;
   return true;
 }
 
@@ -75,39 +53,8 @@ Relay::~Relay() {
 }
 
 bool Relay::Listen(std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* res = nullptr;
-  const std::string port = std::to_string(options_.listen.port);
-  const std::string host = options_.listen.host;
-  int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &res);
-  if (rc != 0) {
-    error = "cannot resolve " + host + ": " + gai_strerror(rc);
-    return false;
-  }
-  for (addrinfo* ai = res; ai && listenFd_ < 0; ai = ai->ai_next) {
-    int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0) continue;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && listen(fd, 4) == 0) {
-      listenFd_ = fd;
-    } else {
-      error = "cannot listen on " + host + ":" + port + ": " + std::strerror(errno);
-      ::close(fd);
-    }
-  }
-  freeaddrinfo(res);
-  if (listenFd_ < 0) return false;
-  NonBlocking(listenFd_);
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&ss), &len);
-  port_ = ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
-                                   : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-  return true;
+  listenFd_ = ListenOn(options_.listen.host, options_.listen.port, port_, error);
+  return listenFd_ >= 0;
 }
 
 bool Relay::ConnectFar() {
@@ -171,74 +118,60 @@ void Relay::Accept() {
   FlushSide(far_);
 }
 
-void Relay::ReadTerminal() {
+// Reads what a side sent: its data goes into the lane toward the other
+// side, its other Telnet events are handed back. A side that hung up is
+// closed, and the other follows once what was sent before has arrived.
+std::vector<telnet::Event> Relay::Take(Side& side, Lane& toward, bool& closeOther) {
   char buf[4096];
-  ssize_t n = ::recv(terminal_.fd, buf, sizeof buf, MSG_DONTWAIT);
+  ssize_t n = ::recv(side.fd, buf, sizeof buf, MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    // The terminal hung up: what it sent before still reaches the far end.
-    toFar_->PushAction([this] { closeFar_ = true; }, NowUs());
-    ::close(terminal_.fd);
-    terminal_.fd = term_ = -1;
-    return;
+    toward.PushAction([&closeOther] { closeOther = true; }, NowUs());
+    ::close(side.fd);
+    side.fd = -1;
+    if (&side == &terminal_) term_ = -1;
+    return {};
   }
-  if (n < 0) return;
+  if (n < 0) return {};
   const int64_t now = NowUs();
-  if (!terminal_.codec) {
-    toFar_->Push(std::string_view(buf, static_cast<size_t>(n)), now);
-    return;
+  if (!side.codec) {
+    toward.Push(std::string_view(buf, static_cast<size_t>(n)), now);
+    return {};
   }
-  for (const telnet::Event& ev : terminal_.codec->Feed(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(n))) {
-    if (ev.kind == telnet::Event::Kind::Data) {
-      toFar_->Push(ev.data, now);
-    } else if (ev.kind == telnet::Event::Kind::ComPort && far_.rfc2217 && !IsServerAnswer(ev.command)) {
-      // The codec has answered the terminal itself; the command goes on.
-      std::string cmd = telnet::Codec::ComPort(ev.command, ev.payload);
-      toFar_->PushAction([this, cmd] { far_.out += cmd; }, now);
-    }
+  std::vector<telnet::Event> rest;
+  for (telnet::Event& ev : side.codec->Feed(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(n))) {
+    if (ev.kind == telnet::Event::Kind::Data) toward.Push(ev.data, now);
+    else rest.push_back(std::move(ev));
   }
-  terminal_.out += terminal_.codec->TakeOutput();
+  side.out += side.codec->TakeOutput();
+  return rest;
 }
 
-std::string Relay::FarModemState(uint8_t state) {
-  return telnet::Codec::ComPort(telnet::cpNotifyModemstate + telnet::kServerOffset,
-                                std::string(1, static_cast<char>(state)));
+void Relay::ReadTerminal() {
+  for (const telnet::Event& ev : Take(terminal_, *toFar_, closeFar_)) {
+    if (ev.kind == telnet::Event::Kind::ComPort && far_.rfc2217 && !IsServerAnswer(ev.command)) {
+      // The codec has answered the terminal itself; the command goes on.
+      std::string cmd = telnet::Codec::ComPort(ev.command, ev.payload);
+      toFar_->PushAction([this, cmd] { far_.out += cmd; }, NowUs());
+    }
+  }
 }
 
 void Relay::ReadFar() {
-  char buf[4096];
-  ssize_t n = ::recv(far_.fd, buf, sizeof buf, MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    toNear_->PushAction([this] { closeTerminal_ = true; }, NowUs());
-    ::close(far_.fd);
-    far_.fd = -1;
-    return;
-  }
-  if (n < 0) return;
-  const int64_t now = NowUs();
-  if (!far_.codec) {
-    toNear_->Push(std::string_view(buf, static_cast<size_t>(n)), now);
-    return;
-  }
-  for (const telnet::Event& ev : far_.codec->Feed(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(n))) {
-    if (ev.kind == telnet::Event::Kind::Data) {
-      toNear_->Push(ev.data, now);
-      continue;
-    }
+  for (const telnet::Event& ev : Take(far_, *toNear_, closeTerminal_)) {
     if (ev.kind != telnet::Event::Kind::ComPort || ev.command != telnet::cpNotifyModemstate + telnet::kServerOffset ||
         ev.payload.empty())
       continue;
     const uint8_t state = static_cast<uint8_t>(ev.payload[0]);
     if (terminal_.rfc2217) {
-      std::string note = FarModemState(state);
-      toNear_->PushAction([this, note] { terminal_.out += note; }, now);
+      std::string note = telnet::Codec::ComPort(ev.command, ev.payload);
+      toNear_->PushAction([this, note] { terminal_.out += note; }, NowUs());
     } else {
       // A raw TCP terminal's carrier is its connection.
       const bool dcd = state & telnet::kMsDcd;
       if (dcd) carrierSeen_ = true;
-      if (!dcd && carrierSeen_) toNear_->PushAction([this] { closeTerminal_ = true; }, now);
+      if (!dcd && carrierSeen_) toNear_->PushAction([this] { closeTerminal_ = true; }, NowUs());
     }
   }
-  far_.out += far_.codec->TakeOutput();
 }
 
 void Relay::Deliver() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/comms/open_port.h"
 #include "platform/comms/telnet.h"
@@ -66,7 +67,7 @@ class Relay {
   void FlushSide(Side& side);
   void CloseBoth(const std::string& why);
   void AddStats();
-  std::string FarModemState(uint8_t state);
+  std::vector<telnet::Event> Take(Side& side, Lane& toward, bool& closeOther);
 
   RelayOptions options_;
   int listenFd_ = -1;
