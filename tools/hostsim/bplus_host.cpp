@@ -26,22 +26,6 @@ uint8_t ParamAt(const std::string& p, size_t i) { return i < p.size() ? static_c
 
 }  // namespace
 
-bool ParseBpFaultKind(const std::string& name, BpFault::Kind& kind) {
-  static const std::pair<const char*, BpFault::Kind> kNames[] = {
-      {"bad-check", BpFault::Kind::BadCheck}, {"drop", BpFault::Kind::Drop},
-      {"duplicate", BpFault::Kind::Duplicate}, {"wrong-seq", BpFault::Kind::WrongSeq},
-      {"oversize", BpFault::Kind::Oversize},   {"failure", BpFault::Kind::Failure},
-      {"nak", BpFault::Kind::Nak},             {"wait-ack", BpFault::Kind::WaitAck},
-  };
-  for (const auto& [n, k] : kNames) {
-    if (name == n) {
-      kind = k;
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string BpJob::DefaultParams() {
   const uint8_t p[17] = {1, 2, 8, 1, 0, 0, 0x14, 0x00, 0xD4, 0, 0, 0, 0, 0, 1, 0, 1};
   return std::string(reinterpret_cast<const char*>(p), sizeof p);

@@ -38,10 +38,6 @@ struct BpFault {
   std::string text = "EHost cancelled the transfer";  // Failure
 };
 
-// "bad-check", "drop", "duplicate", "wrong-seq", "oversize", "failure",
-// "nak", "wait-ack"; false for another name.
-bool ParseBpFaultKind(const std::string& name, BpFault::Kind& kind);
-
 struct BpJob {
   enum class Direction { Download, Upload };  // Download: the host sends (T D)
   Direction direction = Direction::Download;
