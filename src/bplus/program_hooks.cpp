@@ -3,7 +3,7 @@
 
 #include "bplus/link.h"
 #include "platform/screen/keyboard.h"
-#include "session/char_count.h"
+#include "session/session_context.h"
 #include "shared/ui/statusclock.h"
 
 namespace kv::bplus {
@@ -14,7 +14,8 @@ LinkHooks LinkHooks::Program() {
   h.readKey = [] { return TheKeyboard().ReadKey(); };
   h.refreshClock = [] { kv::RefreshClock(); };
   h.countOnline = [] {
-    if (CharCountOn) ++CharsReceived;
+    SessionContext& session = TheSession();
+    if (session.charCountOn) ++session.charsReceived;
   };
   return h;
 }

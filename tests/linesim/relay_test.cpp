@@ -11,7 +11,7 @@
 
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
-#include "tests/e2e/process.h"
+#include "testutil/process.h"
 #include "tests/platform/comms/real_io.h"
 #include "testutil/sockets.h"
 #include "testutil/temp_dir.h"
@@ -31,13 +31,13 @@ struct Fixture {
 
 // A program of ours, started with its port read from its first line.
 struct Started {
-  e2e::Process process;
+  testutil::Process process;
   int port = -1;
 };
 
 std::unique_ptr<Started> Start(const std::string& bin, const std::vector<std::string>& args) {
   auto s = std::make_unique<Started>();
-  e2e::ProcessSpec spec;
+  testutil::ProcessSpec spec;
   spec.argv = {bin};
   spec.argv.insert(spec.argv.end(), args.begin(), args.end());
   if (!s->process.Start(spec)) return s;
@@ -170,13 +170,12 @@ TEST(Relay, RefusesWhatIsNotLoopbackOrNotALine) {
       {{"--listen", "tcp://127.0.0.1:0", "--connect", "tcp://127.0.0.1:1", "--corrupt", "3"}},
   };
   for (const Case& c : cases) {
-    e2e::ProcessSpec spec;
+    testutil::ProcessSpec spec;
     spec.argv = {KV_LINESIM};
     spec.argv.insert(spec.argv.end(), c.args.begin(), c.args.end());
-    int code = -1;
-    std::string out, error;
-    ASSERT_TRUE(e2e::RunToEnd(spec, code, out, error)) << error;
-    EXPECT_EQ(code, 2) << c.args[1];
+    const testutil::ProcessResult r = testutil::RunToEnd(spec);
+    ASSERT_TRUE(r.ran) << r.error;
+    EXPECT_EQ(r.exitCode, 2) << c.args[1];
   }
 }
 
