@@ -16,6 +16,8 @@
 #include "session/command_line.h"
 #include "session/connection.h"
 #include "session/dispatcher.h"
+#include "session/manual_terminal.h"
+#include "session/pass_table.h"
 #include "session/online_unit.h"
 #include "session/startup.h"
 #include "shared/swap/swap.h"
@@ -52,6 +54,8 @@ int OnlineMain(const std::vector<std::string>& args) {
   // Other programs run with this one stepped aside, without its messages.
   SetRunProgramHook(RunSwapped);
   SwapMessages(false);
+
+  Passes().manualTerminal = ManualTerminal;
 
   RunOnline(Online().passMode, Online().passArgument);
   RunExitProcs();

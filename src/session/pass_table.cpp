@@ -24,6 +24,7 @@ PassTable SeamTable() {
   t.servicesPass = Seam("ServicesPass");
   t.exchangeMail = Seam("ExchangeMail");
   t.manualTerminal = Seam("ManualTerminal");
+  t.sendGo = [](SessionWindow&, std::string_view target) { NoteSeam("SendGo(" + std::string(target) + ")"); };
   return t;
 }
 

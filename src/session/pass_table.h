@@ -6,6 +6,7 @@
 // notes that it did nothing and returns, and the run goes on to log off.
 
 #include <functional>
+#include <string_view>
 
 namespace kv {
 
@@ -22,6 +23,9 @@ struct PassTable {
   Pass servicesPass;      // mode 7
   Pass exchangeMail;      // the mail fetched first
   Pass manualTerminal;    // mode 8, Alt-T / Alt-S, the abort question's T
+  // The GO command with the first-GO rule of forum navigation (the
+  // terminal's GO and Enter Forum).
+  std::function<void(SessionWindow&, std::string_view target)> sendGo;
 };
 
 // The program's table; every entry starts as a seam.

@@ -6,6 +6,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
+#include "session/conference.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
@@ -231,16 +232,11 @@ void SendCharHook(char c, SessionWindow& w) {
 
 // ---- kit-facing parts
 
-void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
-  // Seam: conference mode's line editor supplies this.
-  NoteSeam("the conference line editor");
-}
+void SessionWindow::ConferenceKey(uint16_t command, uint16_t key) { kv::ConferenceKey(*this, command, key); }
 
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
+void SessionWindow::EnterConference() { kv::EnterConference(*this); }
 
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
+void SessionWindow::LeaveConference() { kv::LeaveConference(*this); }
 
 void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
   flag = !flag;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/screen/screen.h"
+#include "session/conference.h"
 #include "session/online_ui.h"
 #include "session/seam.h"
 #include "session/session_window.h"
@@ -70,11 +71,7 @@ void EraseSessionWindow(SessionWindow& w) {
   w.Erase();
 }
 
-void LeaveConference(SessionWindow&) {
-  // Seam: conference mode arrives with the manual terminal; nothing can have
-  // switched it on before.
-  NoteSeam("LeaveConference");
-}
+void LeaveConference(SessionWindow& w) { kv::LeaveConference(w); }
 
 }  // namespace talk
 }  // namespace kv

@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Esc("Enter", "<Wait 2><Enter>", {kNewLog, kUserAbort}, false),
                       Esc("Silence", "", {kNewLog, kUserAbort}, false),
                       Esc("No", "<Wait 2>n", {kNewLog, "", kOn, kSystem, kOff}, true),
-                      Esc("Terminal", "<Wait 2>t",
+                      Esc("Terminal", "<Wait 2>t<Wait 2><Esc>",
                           {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
                            R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
                           false),
