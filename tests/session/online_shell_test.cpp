@@ -20,6 +20,7 @@
 #include "platform/screen/key_codes.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
+#include "session/views.h"
 #include "shared/swap/env_guard.h"
 #include "shared/swap/swap.h"
 #include "shared/ui/statusclock.h"
@@ -28,33 +29,8 @@
 namespace kv {
 namespace {
 
-// What the screen showed each time the program waited for a key and the
-// screen had changed since.
-struct View {
-  std::vector<std::string> rows;   // index 0 is row 1
-  std::vector<std::string> attrs;  // RowAttrs, index 0 is row 1
-};
-
-class ViewRecorder : public ScreenBackend {
- public:
-  explicit ViewRecorder(std::vector<View>& views) : views_(views) {}
-  void Present(const Screen& screen) override {
-    if (seen_ && screen.Generation() == generation_) return;
-    seen_ = true;
-    generation_ = screen.Generation();
-    View v;
-    for (int r = 1; r <= screen.Rows(); ++r) {
-      v.rows.push_back(screen.RowText(r));
-      v.attrs.push_back(screen.RowAttrs(r));
-    }
-    views_.push_back(std::move(v));
-  }
-
- private:
-  std::vector<View>& views_;
-  bool seen_ = false;
-  uint64_t generation_ = 0;
-};
+using test::View;
+using test::ViewRecorder;
 
 // One call of the run-program hook, and what the screen looked like then.
 struct HookCall {
@@ -102,11 +78,7 @@ class OnlineShellTest : public ::testing::Test {
 
   std::string ScreenLogText() { return test::ReadFile(dir_.Path() + "/screen.log"); }
   // The first view the program waited on whose row shows text.
-  const View* ViewWith(int row, const std::string& text) const {
-    for (const View& v : views_)
-      if (v.rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos) return &v;
-    return nullptr;
-  }
+  const View* ViewWith(int row, const std::string& text) const { return test::FirstViewWith(views_, row, text); }
 
   test::ScratchDir dir_;
   testing::EnvGuard env_;
