@@ -4,49 +4,22 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/dos/handoff.h"
-#include "platform/kit/colours.h"
-#include "platform/kit/keywait.h"
 #include "platform/kit/window.h"
-#include "platform/screen/attributes.h"
 #include "platform/screen/screen.h"
 #include "shared/swap/command.h"
 #include "shared/swap/swap.h"
+#include "shared/ui/away.h"
 #include "shared/ui/messages.h"
-#include "shared/ui/statusclock.h"
 
 namespace kv {
 
 namespace {
 
-// COMSPEC (else SHELL, else /bin/sh) must name a program we may start.
-bool ShellCanBeFound(const std::string& shell) {
-  return !shell.empty() && !IsDirectory(shell) && access(shell.c_str(), X_OK) == 0;
-}
-
-int64_t WholeSecondsNow() { return TheClock().NowMs() / 1000; }
-
 void WriteToTerminal(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-}
-
-void WaitAfterProgram(Window& full) {
-  Screen& s = TheScreen();
-  const int rows = s.Rows();
-  const int cols = s.Cols();
-  // Keeps the program's last line in sight above the prompt.
-  if (s.CursorRow() == rows) full.ScrollUp(1);
-  std::string line(static_cast<size_t>(cols), ' ');
-  if (kPressAKeyText.size() <= line.size())
-    line.replace((line.size() - kPressAKeyText.size()) / 2, kPressAKeyText.size(), kPressAKeyText);
-  full.WriteText(rows, 1, line, ColorMono(0x4F, 0x70));
-  // The program wrote to the terminal's own screen, which ours covers again:
-  // the terminal is lent out once more so its output stays in sight for the wait.
-  LentTerminal sight(kPressAKeyText);
-  WaitForKeyOrClick();
 }
 
 }  // namespace
@@ -54,7 +27,7 @@ void WaitAfterProgram(Window& full) {
 void RunExternal(std::string_view command, bool throughShell, bool waitForKey) {
   const bool bareShell = command.empty();
   // The runner starts the bare shell itself (CommandShell(), no arguments).
-  if (bareShell && !ShellCanBeFound(CommandShell())) {
+  if (bareShell && !CommandShellFound()) {
     ShowMessage(kNoShellText);
     return;
   }
@@ -71,7 +44,7 @@ void RunExternal(std::string_view command, bool throughShell, bool waitForKey) {
     ShowErrorLine("Error " + std::to_string(full.Status()) + std::string(kShellWindowError));
     return;
   }
-  const int64_t startSeconds = WholeSecondsNow();
+  const TimeAway away;
   // The mouse needs nothing here: the terminal stops its mouse reports when
   // it is handed over and resumes them when it is taken back, so no mouse
   // event arrives in between.
@@ -100,9 +73,7 @@ void RunExternal(std::string_view command, bool throughShell, bool waitForKey) {
   screen.SetCursorShape(cursorShape);
   ChangeDirectory(startDir);  // a directory that went away meanwhile is not worth a word
 
-  const int64_t away = WholeSecondsNow() - startSeconds;
-  const uint32_t seconds = away > 0 ? static_cast<uint32_t>(away) : 0;
-  for (int n = 1; n <= kTimerCount; ++n) AdvanceTimer(n, seconds);
+  away.HandToTimers();
 
   // A wrong program name would otherwise pass without a word.
   if (!started) {

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "shared/ui/away.h"
+
 namespace kv {
 
 class SessionWindow;
@@ -13,7 +15,6 @@ class SessionWindow;
 inline constexpr std::string_view kNoShellText = "Unable to locate Shell";
 inline constexpr std::string_view kShellWindowError = " attempting DOS shell";
 inline constexpr std::string_view kShellBanner = ">>> DOS Shell - \"EXIT\" to return to Kivra. <<<";
-inline constexpr std::string_view kPressAKeyText = "Press a key...";
 
 // Runs command (empty: the bare command shell) through the run-program hook,
 // through the command shell when throughShell is set. With waitForKey the

@@ -20,17 +20,17 @@
 #include "platform/screen/key_codes.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
-#include "session/views.h"
 #include "shared/swap/env_guard.h"
 #include "shared/swap/swap.h"
 #include "shared/ui/statusclock.h"
 #include "shared/ui/ui_state.h"
+#include "testutil/view_recorder.h"
 
 namespace kv {
 namespace {
 
-using test::View;
-using test::ViewRecorder;
+using testutil::View;
+using testutil::ViewRecorder;
 
 // One call of the run-program hook, and what the screen looked like then.
 struct HookCall {
@@ -78,7 +78,7 @@ class OnlineShellTest : public ::testing::Test {
 
   std::string ScreenLogText() { return test::ReadFile(dir_.Path() + "/screen.log"); }
   // The first view the program waited on whose row shows text.
-  const View* ViewWith(int row, const std::string& text) const { return test::FirstViewWith(views_, row, text); }
+  const View* ViewWith(int row, const std::string& text) const { return testutil::ViewWith(views_, row, text); }
 
   test::ScratchDir dir_;
   testing::EnvGuard env_;

@@ -49,6 +49,8 @@ std::string ResolveDosNameForCreate(std::string_view path);
 
 bool FileExists(std::string_view path);      // a file (not a directory) is there
 bool IsDirectory(std::string_view path);
+// A file (not a directory) that this process may start as a program.
+bool IsExecutableFile(std::string_view path);
 int RemoveFile(std::string_view path);        // DOS error of the delete
 // As on DOS, renaming onto another existing file fails with 5.
 int RenameFile(std::string_view from, std::string_view to);

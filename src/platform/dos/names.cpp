@@ -157,6 +157,12 @@ bool IsDirectory(std::string_view path) {
   return ::stat(ResolveDosName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsExecutableFile(std::string_view path) {
+  std::string name = ResolveDosName(path);
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
+}
+
 int RemoveFile(std::string_view path) {
   std::string name = ResolveDosName(path);
   if (IsDirectory(name)) return kDosAccessDenied;

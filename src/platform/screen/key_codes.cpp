@@ -170,6 +170,31 @@ uint16_t CtrlKeyCode(uint8_t letter) {
   return static_cast<uint16_t>(ScanKey(ScanCodeOf(letter)) | (letter & 0x1F));
 }
 
+uint16_t ModifiedKeyCode(uint8_t ch, unsigned mods) {
+  switch (ch) {
+    case 0x08:
+    case 0x7F: return NamedKey("Backspace", mods);
+    case 0x09: return NamedKey("Tab", mods);
+    case 0x0D: return NamedKey("Enter", mods);
+    case 0x1B: return NamedKey("Esc", mods);
+    case ' ': return NamedKey("Space", mods);
+    default: break;
+  }
+  if (ch <= 0x20 || ch >= 0x7F) return 0;
+  return NamedKey(std::string_view(reinterpret_cast<const char*>(&ch), 1), mods);
+}
+
+uint16_t KeypadKeyCode(char key, unsigned mods) {
+  const bool alt = mods & kModAlt, ctrl = mods & kModCtrl;
+  switch (key) {
+    case '5': return alt ? 0x9C00 : ctrl ? 0x8F00 : 0x4C00;
+    case '*': return alt ? 0x3700 : CharKeyCode('*');
+    case '-': return alt ? 0x4A00 : ctrl ? 0x8E00 : CharKeyCode('-');
+    case '+': return alt ? 0x4E00 : ctrl ? 0x9000 : CharKeyCode('+');
+    default: return 0;
+  }
+}
+
 bool ParseKeyName(std::string_view name, uint16_t& code) {
   unsigned mods = 0;
   for (;;) {

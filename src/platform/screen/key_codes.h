@@ -79,6 +79,17 @@ uint16_t CharKeyCode(uint8_t ch);
 uint16_t AltKeyCode(uint8_t ch);
 // Ctrl with a letter, 01h..1Ah and the letter's scan code; 0 for others.
 uint16_t CtrlKeyCode(uint8_t letter);
+// An ASCII key (Tab, Enter, Esc, Backspace, Space or a printable
+// character) with modifiers, as the enhanced keyboard gives it: Ctrl-Tab
+// 9400h, Alt-Tab A500h, Alt-Enter 1C00h, Alt-Esc 0100h, Alt-Backspace
+// 0E00h, Alt or Ctrl with a character as AltKeyCode and CtrlKeyCode. 0 when
+// the keyboard has no such key.
+uint16_t ModifiedKeyCode(uint8_t ch, unsigned mods);
+// The keypad keys that the cursor block does not have: "5" (the centre key
+// with Num Lock off: 4C00h, Ctrl 8F00h, Alt 9C00h), "*", "-" and "+" (Ctrl
+// and Alt give 8E00h/4A00h for "-", 9000h/4E00h for "+", Alt 3700h for
+// "*"; otherwise the character).
+uint16_t KeypadKeyCode(char key, unsigned mods);
 
 // Parses a key name: "Enter", "Esc", "Tab", "Backspace" ("BS"), "Space",
 // "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",

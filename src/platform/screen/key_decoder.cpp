@@ -208,8 +208,19 @@ void KeyDecoder::FinishCsi() {
     case 'R':
     case 'S': Emit(FunctionKeyCode(final - 'P' + 1, mods)); return;
     case 'Z': Emit(kKeyShiftTab); return;
+    case 'E':  // keypad 5 with Num Lock off (xterm)
+    case 'G':  // the same on the Linux console
+      Emit(KeypadKeyCode('5', mods));
+      return;
+    case 'u':  // a key with modifiers in the extended form: Esc [ key ; mods u
+      ExtendedKey(p[0], mods);
+      return;
     case '~': break;
     default: return;
+  }
+  if (p[0] == 27 && p.size() >= 3) {  // xterm's other form: Esc [ 27 ; mods ; key ~
+    ExtendedKey(p[2], Modifiers(p));
+    return;
   }
   switch (p[0]) {
     case 1:
@@ -248,9 +259,22 @@ void KeyDecoder::FinishSs3(uint8_t final) {
     Emit(FunctionKeyCode(final - 'P' + 1, mods));
   } else if (final == 'M') {
     Emit(kKeyEnter);  // keypad Enter in application mode
+  } else if (final == 'E') {
+    Emit(KeypadKeyCode('5', mods));
   } else if (final >= 'j' && final <= 'y') {
     static const char kKeypad[] = "*+,-./0123456789";  // Esc O j .. Esc O y
-    Emit(CharKeyCode(static_cast<uint8_t>(kKeypad[final - 'j'])));
+    const char key = kKeypad[final - 'j'];
+    const uint16_t code = KeypadKeyCode(key, mods);
+    Emit(code ? code : CharKeyCode(static_cast<uint8_t>(key)));
+  }
+}
+
+void KeyDecoder::ExtendedKey(int key, unsigned mods) {
+  if (key < 0x80) {
+    Emit(ModifiedKeyCode(static_cast<uint8_t>(key), mods));
+  } else if (mods == 0 || mods == kModShift) {
+    int ch = UnicodeToCp437(static_cast<char32_t>(key));
+    if (ch >= 0x80) Emit(static_cast<uint16_t>(ch));
   }
 }
 

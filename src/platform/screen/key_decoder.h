@@ -4,7 +4,9 @@
 // It understands plain characters and control characters, UTF-8 (into code
 // page 437), Esc-prefixed Alt keys, the CSI and SS3 sequences of xterm-like
 // terminals and the Linux console (cursor keys, Home, End, PgUp, PgDn, Ins,
-// Del, F1-F12 with Shift, Alt and Ctrl), and SGR and X10 mouse reports.
+// Del, F1-F12 with Shift, Alt and Ctrl, keypad 5), the extended forms in
+// which terminals report Ctrl-Tab and the like (Esc [ 27 ; m ; k ~ and
+// Esc [ k ; m u), and SGR and X10 mouse reports.
 //
 // A lone Esc cannot be told from the start of an Alt key or a sequence
 // until a short time has passed without the next byte: the decoder is given
@@ -43,6 +45,8 @@ class KeyDecoder {
   void Resolve();  // the held bytes' time ran out
   void FinishCsi();
   void FinishSs3(uint8_t final);
+  // A key that the terminal reports by its character code and modifiers.
+  void ExtendedKey(int key, unsigned mods);
   void Emit(uint16_t code, int col = 0, int row = 0);
   void MouseReport(int button, int col, int row, bool release);
 

@@ -31,6 +31,7 @@ bool Keyboard::KeyPressed() {
   if (!queue_.empty()) return true;
   KeyEvent key;
   if (source_->Poll(key)) {
+    if (filter_) key.code = filter_(key.code);
     queue_.push_back(key);
     return true;
   }

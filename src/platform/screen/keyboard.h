@@ -38,6 +38,12 @@ class Keyboard {
   // Installs the source of keys; nullptr means none (as NoKeySource).
   void SetSource(std::unique_ptr<KeySource> source);
   KeySource* Source() const { return source_.get(); }
+  // Hands the source over (to be wrapped by another); NoKeySource is left.
+  std::unique_ptr<KeySource> ReleaseSource() {
+    std::unique_ptr<KeySource> s = std::move(source_);
+    source_ = std::make_unique<NoKeySource>();
+    return s;
+  }
   // Empties the queue and forgets the mouse cell; the source stays.
   void Reset();
 
@@ -51,6 +57,10 @@ class Keyboard {
   void StuffKey(uint16_t code, int col = 0, int row = 0);
   void StuffKey(const KeyEvent& key) { queue_.push_back(key); }
   size_t Queued() const { return queue_.size(); }
+
+  // Changes every key as it comes from the source (queued keys are taken as
+  // they are); an empty filter passes them unchanged.
+  void SetFilter(std::function<uint16_t(uint16_t)> filter) { filter_ = std::move(filter); }
 
   // The cell of the last mouse key read (0, 0 before any).
   int MouseCol() const { return mouseCol_; }
@@ -71,6 +81,7 @@ class Keyboard {
   int mouseCol_ = 0;
   int mouseRow_ = 0;
   std::function<void()> onExhausted_;
+  std::function<uint16_t(uint16_t)> filter_;
   bool exhaustedNoted_ = false;
 };
 

@@ -36,6 +36,8 @@ class ScreenBackend {
   virtual void Changed(const Screen&) {}
   // The display's rows or columns changed.
   virtual void Resized(const Screen&) {}
+  // How many rows the display can show; 0 when it sets no limit.
+  virtual int DisplayRows() const { return 0; }
   // Lets go of the terminal for a child program, and takes it back.
   virtual void Suspend() {}
   virtual void Resume(const Screen&) {}
@@ -56,6 +58,8 @@ class Screen {
   // Switches to 25, 43 or 50 rows (anything else is refused); the cells are
   // cleared and the cursor goes home.
   bool SetRows(int rows);
+  // The rows the back end can show (0: no limit, or no back end).
+  int DisplayRows() const { return backend_ ? backend_->DisplayRows() : 0; }
 
   // A cell; positions off the screen read as a blank in 07h.
   Cell At(int row, int col) const;

@@ -203,6 +203,8 @@ class TerminalBackend : public ScreenBackend {
 
   void Resized(const Screen&) override { full_ = true; }
 
+  int DisplayRows() const override { return started_ ? LINES : 0; }
+
   void Suspend() override {
     if (!started_ || suspended_) return;
     MouseMode(false);

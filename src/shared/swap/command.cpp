@@ -13,6 +13,8 @@ std::string CommandShell() {
   return shell;
 }
 
+bool CommandShellFound() { return IsExecutableFile(CommandShell()); }
+
 std::vector<std::string> SplitCommandTail(std::string_view tail) {
   std::vector<std::string> args;
   std::string arg;

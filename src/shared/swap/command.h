@@ -24,6 +24,8 @@ struct SwapCommand {
 
 // The command shell: COMSPEC when set, else SHELL, else /bin/sh.
 std::string CommandShell();
+// The command shell names a program that can be started.
+bool CommandShellFound();
 
 // The program, tail and arguments for a command (see RunSwapped).
 SwapCommand BuildSwapCommand(std::string_view command, bool useShell);

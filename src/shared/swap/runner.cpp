@@ -18,6 +18,7 @@ constexpr size_t kRecordKeep = 64;
 
 bool g_messagesOn = true;
 RunProgramFn g_runProgram;
+RunDirectFn g_runDirect;
 SwapReporter g_reporter;
 std::vector<std::string> g_record;
 
@@ -94,7 +95,28 @@ int RunSwapped(std::string_view command, bool useShell, std::string_view swapFil
   return SwapExec(cmd);
 }
 
+int RunSwappedDirect(const std::vector<std::string>& argv, std::string_view swapFileName) {
+  (void)swapFileName;
+  if (!PrepareSwap()) return kSwapNoSpace;
+  SwapHold hold;
+  if (argv.empty() || argv[0].empty()) return kDosFileNotFound;
+  // A NUL would end an argument early.
+  for (const std::string& arg : argv)
+    if (arg.find('\0') != std::string::npos) return kDosInvalidData;
+  SwapCommand cmd;
+  cmd.program = argv[0];
+  cmd.argv = argv;
+  return SwapExec(cmd);
+}
+
 void SetRunProgramHook(RunProgramFn run) { g_runProgram = std::move(run); }
+
+void SetRunDirectHook(RunDirectFn run) { g_runDirect = std::move(run); }
+
+int CallRunDirectHook(const std::vector<std::string>& argv, std::string_view swapFileName) {
+  if (g_runDirect) return g_runDirect(argv, swapFileName);
+  return RunSwappedDirect(argv, swapFileName);
+}
 
 int CallRunProgramHook(std::string_view command, bool useShell, std::string_view swapFileName) {
   if (g_runProgram) return g_runProgram(command, useShell, swapFileName);

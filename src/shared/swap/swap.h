@@ -40,6 +40,12 @@ inline constexpr std::string_view kSwapFileOnline = "$KV2TMP$.$$$";   // online 
 // 11 bad format) when it could not be; -5 when a run is already in progress.
 int RunSwapped(std::string_view command, bool useShell, std::string_view swapFileName);
 
+// Runs argv[0] directly with argv as its arguments, each passed as it is:
+// nothing is split, quoted or interpreted, so a file name with blanks stays
+// one argument. The names are the program's own, not a DOS command line, so
+// the length limits above do not apply. Results as RunSwapped.
+int RunSwappedDirect(const std::vector<std::string>& argv, std::string_view swapFileName);
+
 // The programs' way of running another program: each stores RunSwapped here
 // at start-up and the shells and program runs go through it, so their tests
 // can put a double in its place. Unset (or nullptr) it is RunSwapped.
@@ -47,6 +53,10 @@ using RunProgramFn =
     std::function<int(std::string_view command, bool useShell, std::string_view swapFileName)>;
 void SetRunProgramHook(RunProgramFn run);
 int CallRunProgramHook(std::string_view command, bool useShell, std::string_view swapFileName);
+// The same for the direct runs; unset (or nullptr) it is RunSwappedDirect.
+using RunDirectFn = std::function<int(const std::vector<std::string>& argv, std::string_view swapFileName)>;
+void SetRunDirectHook(RunDirectFn run);
+int CallRunDirectHook(const std::vector<std::string>& argv, std::string_view swapFileName);
 
 // The "Swapping out..." and "Swapping in..." messages: on at program load;
 // both programs switch them off in their start-up.

@@ -117,6 +117,18 @@ TEST(KeyDecoder, Table) {
       {"Shift-Tab", {{0, "\x1b[Z"}}, {{kKeyShiftTab}}},
       {"keypad Enter", {{0, "\x1bOM"}}, {{kKeyEnter}}},
       {"keypad digit", {{0, "\x1bOq"}}, {{0x0231}}},
+      // Keys in the extended forms (Esc [ key ; mods u and Esc [ 27 ; mods ; key ~).
+      {"extended letter", {{0, "\x1b[97u"}}, {{0x1E61}}},
+      {"extended Ctrl-Enter", {{0, "\x1b[13;5u"}}, {{kKeyCtrlEnter}}},
+      {"extended Alt-x", {{0, "\x1b[120;3u"}}, {{kKeyAltX}}},
+      {"extended Shift-Tab", {{0, "\x1b[27;2;9~"}}, {{kKeyShiftTab}}},
+      {"extended Ctrl-A", {{0, "\x1b[27;5;97~"}}, {{0x1E01}}},
+      {"extended Ctrl-Tab", {{0, "\x1b[9;5u"}}, {{0x9400}}},
+      {"extended code page character", {{0, "\x1b[233u"}}, {{0x0082}}},
+      {"extended Ctrl-1 has no BIOS key", {{0, "\x1b[27;5;49~"}}, {}},
+      {"keypad 5", {{0, "\x1b[E"}}, {{0x4C00}}},
+      {"Ctrl-keypad 5, Linux console form", {{0, "\x1b[1;5G"}}, {{0x8F00}}},
+      {"Alt-keypad +", {{0, "\x1bO3k"}}, {{0x4E00}}},
       // UTF-8.
       {"UTF-8 letter", {{0, "\xc3\xa9"}}, {{0x0082}}},
       {"UTF-8 shade", {{0, "\xe2\x96\x91"}}, {{0x00B0}}},

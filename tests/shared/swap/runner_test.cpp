@@ -99,6 +99,27 @@ TEST_F(RunSwappedTest, DirectRunPassesTheTailAsArguments) {
   EXPECT_EQ(r["arg3"], "three");
 }
 
+TEST_F(RunSwappedTest, ArgumentsGivenWholeReachTheProgramAsTheyAre) {
+  const std::string odd = "two \"quoted\" words; and $(more)";
+  const std::string longArg(300, 'a');  // no DOS limit on these
+  EXPECT_EQ(RunSwappedDirect({Probe(), odd, longArg}, kSwapFileProgram), 0);
+  Report r = ReadReport();
+  EXPECT_EQ(r["argc"], "3");
+  EXPECT_EQ(r["arg1"], odd);
+  EXPECT_EQ(r["arg2"], longArg);
+
+  EXPECT_EQ(RunSwappedDirect({}, kSwapFileProgram), 2);
+  EXPECT_EQ(RunSwappedDirect({"nosuch"}, kSwapFileProgram), 2);
+  EXPECT_EQ(RunSwappedDirect({Probe(), std::string("a\0b", 3)}, kSwapFileProgram), 13);
+  EXPECT_FALSE(SwapHeld());
+  int inner = 99;
+  SetSwapReporter([&](std::string_view text) {
+    if (text == "Swapping out...") inner = RunSwappedDirect({Probe()}, kSwapFileProgram);
+  });
+  EXPECT_EQ(RunSwappedDirect({Probe()}, kSwapFileProgram), 0);
+  EXPECT_EQ(inner, kSwapNoSpace);
+}
+
 TEST_F(RunSwappedTest, DirectRunFindsTheProgramByItsDosName) {
   EXPECT_EQ(RunSwapped("PROBE x", false, kSwapFileProgram), 0);
   EXPECT_EQ(ReadReport()["arg1"], "x");

@@ -10,6 +10,7 @@
 #include "datafiles/forum_record.h"
 #include "datafiles/host_record.h"
 #include "shared/config/config.h"
+#include "testutil/run_tool.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -17,32 +18,11 @@ namespace {
 
 using testutil::TempDir;
 
-struct Result {
-  int rc = -1;
-  std::string out;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = testutil::ToolResult;
 
 // Runs kvtool with the arguments, stdin from the given text.
 Result Kvtool(const std::vector<std::string>& args, const TempDir& dir, const std::string& input = "") {
-  dir.Write(".stdin", input);
-  std::string cmd = Quote(KVTOOL_PATH);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " <" + Quote(dir / ".stdin") + " 2>" + Quote(dir / ".stderr");
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testutil::RunTool(KVTOOL_PATH, args, dir, input);
 }
 
 template <class Record>

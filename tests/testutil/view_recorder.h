@@ -1,20 +1,18 @@
 #pragma once
-// What the screen showed each time the program waited for a key and the
-// screen had changed since: a back end for the rig's screen that keeps
-// every such view, for checks of what the user saw along the way.
+// What the screen showed each time the program waited for a key with the
+// screen changed since: a back end that keeps every such view.
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/screen/screen.h"
 
-namespace kv::test {
+namespace kv::testutil {
 
 struct View {
   std::vector<std::string> rows;   // index 0 is row 1
   std::vector<std::string> attrs;  // RowAttrs, index 0 is row 1
-  std::string Row(int row) const { return rows[static_cast<size_t>(row - 1)]; }
 };
 
 class ViewRecorder : public ScreenBackend {
@@ -38,11 +36,11 @@ class ViewRecorder : public ScreenBackend {
   uint64_t generation_ = 0;
 };
 
-// The first view whose row shows the text; nullptr when none did.
-inline const View* FirstViewWith(const std::vector<View>& views, int row, const std::string& text) {
+// The first view whose row (from 1) shows the text; nullptr when none did.
+inline const View* ViewWith(const std::vector<View>& views, int row, const std::string& text) {
   for (const View& v : views)
-    if (v.Row(row).find(text) != std::string::npos) return &v;
+    if (v.rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos) return &v;
   return nullptr;
 }
 
-}  // namespace kv::test
+}  // namespace kv::testutil

@@ -1,0 +1,121 @@
+#include "shared/formats/reply_file.h"
+
+#include "shared/formats/markers.h"
+#include "shared/formats/text.h"
+#include "shared/helpers.h"
+
+namespace kv {
+
+namespace {
+
+std::string Field(std::string_view text, int n, size_t cap) { return NthField(text, n).substr(0, cap); }
+
+}  // namespace
+
+bool IsReplyHeader(std::string_view line, HeaderTest test) {
+  if (test == HeaderTest::Trimmed) return TrimText(line).starts_with(';');
+  return line.starts_with(';');
+}
+
+std::string HeaderText(std::string_view line, HeaderTest test) {
+  std::string text = test == HeaderTest::Trimmed ? TrimText(line) : std::string(line);
+  if (text.starts_with(';')) text.erase(0, 1);
+  return text;
+}
+
+ForumReplyHeader ParseForumReplyHeader(std::string_view header) {
+  std::string text = HeaderText(header);
+  ForumReplyHeader h;
+  h.command = UpperAscii(Field(text, 1, 20));
+  h.option = Field(text, 2, 20);
+  h.recipient = Field(text, 3, 40);
+  h.subject = Field(text, 4, 60);
+  h.section = Field(text, 5, 3);
+  return h;
+}
+
+bool IsUploadMailHeader(std::string_view header) { return HeaderText(header).starts_with("UPL"); }
+
+MailReplyHeader ParseMailReplyHeader(std::string_view header) {
+  std::string text = HeaderText(header);
+  MailReplyHeader h;
+  h.upload = text.starts_with("UPL");
+  h.recipient = Field(text, 3, 79);
+  h.subject = Field(text, 4, 79);
+  if (h.upload) {
+    h.file = Field(text, 2, 79);
+    h.type = Field(text, 5, 6);
+    if (h.subject.empty()) h.subject = "Upload: " + std::string(BareName(h.file));
+    if (h.type.empty()) h.type = "BIN";
+  } else {
+    h.receipt = !TrimText(NthField(text, 2)).empty();
+  }
+  return h;
+}
+
+bool NextReplyHeader(LineReader& lines, TextLine& header, HeaderTest test) {
+  while (lines.Next(header)) {
+    if (IsReplyHeader(header.text, test)) return true;
+  }
+  return false;
+}
+
+BodyLine NextBodyLine(LineReader& lines, TextLine& line) {
+  if (!lines.Next(line)) return lines.Error() ? BodyLine::Error : BodyLine::FileEnd;
+  return HasEom(line.text) ? BodyLine::End : BodyLine::Text;
+}
+
+std::vector<ReplyBlock> ScanReplies(LineReader& lines, bool mail, HeaderTest test) {
+  std::vector<ReplyBlock> blocks;
+  ReplyBlock block;
+  while (NextReplyHeader(lines, block.header, test)) {
+    block.bodyStart = block.header.next;
+    block.next = block.header.next;
+    if (!(mail && IsUploadMailHeader(HeaderText(block.header.text, test)))) {
+      TextLine line;
+      BodyLine kind;
+      while ((kind = NextBodyLine(lines, line)) == BodyLine::Text) ++block.bodyLines;
+      if (kind == BodyLine::End) {
+        block.hasEnd = true;
+        block.ccMark = HasCc(line.text);
+        block.end = std::move(line);
+      }
+      block.next = lines.Position();
+    }
+    blocks.push_back(std::move(block));
+    block = ReplyBlock{};
+  }
+  return blocks;
+}
+
+int ReplyWriter::Checked(std::string_view text) {
+  if (text.size() > kMaxWriteLine) return kDosBadFormat;
+  return out_.WriteLine(text);
+}
+
+int ReplyWriter::Begin(std::string_view header) {
+  if (header.size() > kMaxWriteLine) return kDosBadFormat;
+  header_ = std::string(header);
+  out_.Write("\r\n");
+  return out_.WriteLine(header_);
+}
+
+int ReplyWriter::Line(std::string_view text) { return Checked(text); }
+
+int ReplyWriter::SplitHere() {
+  out_.Write("\r\n");
+  out_.WriteLine(kContinuedInNext);
+  out_.WriteLine(kEomMarker);
+  out_.Write("\r\n");
+  out_.WriteLine(header_);
+  out_.Write("\r\n");
+  out_.WriteLine(kContinuedFromPrevious);
+  return out_.Write("\r\n");
+}
+
+int ReplyWriter::End() {
+  out_.WriteLine(kEomMarker);
+  return out_.Write("\r\n");
+}
+
+}  // namespace kv
