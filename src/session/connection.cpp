@@ -263,7 +263,7 @@ void LogOff(SessionWindow& w) {
       DelayMs(1000);
       port.SetDtr(true);
       DelayMs(100);
-      if (port.Carrier()) SoftDisconnect(w);
+      if (CallOutlastsDtr(w)) SoftDisconnect(w);
       ui.RefreshClock();
     }
   }

@@ -72,5 +72,9 @@ const std::string& ModemReply();
 // The modem's hang-up when the carrier outlasts a dropped DTR: "+++",
 // then "ATH0".
 void SoftDisconnect(SessionWindow& w);
+// Whether the call is still up after DTR was dropped: the carrier, or on a
+// line without a carrier signal (which reads as up while it is open) the
+// modem not having said "NO CARRIER" since the pass buffer was emptied.
+bool CallOutlastsDtr(SessionWindow& w);
 
 }  // namespace kv

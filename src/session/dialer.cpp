@@ -211,7 +211,9 @@ bool SendModemString(SessionWindow& w, std::string_view text, bool longWait) {
 bool RedialWait(SessionWindow& w, std::string_view reply) {
   OnlineUi& ui = TheOnlineUi();
   ComPort& port = w.Port();
-  if (port.Carrier()) {
+  // A line without a carrier signal reads as up all the time; the modem
+  // said BUSY or NO ..., so there is no call to clear.
+  if (port.HasCarrierSignal() && port.Carrier()) {
     ui.DialerRow(4, "Connect failed, clearing line", true);
     ui.DialerRow(7, "", false);
     port.FlushIn();
@@ -230,6 +232,16 @@ bool RedialWait(SessionWindow& w, std::string_view reply) {
     if (key == kKeyEsc) return false;
     if (key != 0 && (KeyChar(key) == 'c' || KeyChar(key) == 'C')) return true;
   }
+}
+
+bool CallOutlastsDtr(SessionWindow& w) {
+  ComPort& port = w.Port();
+  if (!port.Carrier()) return false;
+  if (port.HasCarrierSignal()) return true;
+  // What came during the hang-up counts too.
+  std::string late;
+  talk::ReadPortRaw(w, &late);
+  return (w.PassBuffer() + late).find("NO CARRIER") == std::string::npos;
 }
 
 void SoftDisconnect(SessionWindow& w) {

@@ -208,7 +208,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     port.SetDtr(false);
     DelayMs(1000);
     HostRecord* host = CurrentHost();
-    if (host && host->NetworkKind() != kNetworkDirect && port.Carrier()) {
+    if (host && host->NetworkKind() != kNetworkDirect && CallOutlastsDtr(w)) {
       port.SetDtr(true);
       DelayMs(100);
       SoftDisconnect(w);

@@ -8,6 +8,7 @@
 #include "platform/dos/files.h"
 #include "platform/kit/window.h"
 #include "platform/screen/attributes.h"
+#include "platform/screen/headless.h"
 #include "platform/screen/open_screen.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
@@ -56,9 +57,9 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   std::string fatal = LoadOnlineSettings(args);
   SetBannerText(Online().bannerText);
   if (!fatal.empty()) return fatal;
-  // Standard VGA stands in when detection is asked for: Linux offers no
-  // SuperVGA registers to probe.
   if (Config().ExtendedLines()) TheScreen().SetRows(50);
+  // A value above 10 asks for detection, which the program's main runs on
+  // the graphics adapter (standard VGA until then).
   uint8_t adapter = Config().VideoAdapter();
   gChipSetting = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
@@ -68,13 +69,31 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   return {};
 }
 
-void ShowFatal(std::string_view text) { ShowMessage(text); }
+namespace {
+
+// Without a terminal nobody sees a FATAL text on the screen: it goes to
+// standard error as well.
+void FatalToStandardError(std::string_view text) {
+  if (!dynamic_cast<HeadlessBackend*>(TheScreen().Backend())) return;
+  std::string lines(text);
+  for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
+    lines.replace(at, 1, "\n  ");
+  std::fprintf(stderr, "kvonline: %s\n", lines.c_str());
+}
+
+}  // namespace
+
+void ShowFatal(std::string_view text) {
+  FatalToStandardError(text);
+  ShowMessage(text);
+}
 
 namespace {
 
 // A start-up memory failure: the message alone on a cleared screen for two
 // seconds, then the end of the program.
 [[noreturn]] void UnitFailure(std::string_view text) {
+  FatalToStandardError(text);
   Screen& screen = TheScreen();
   screen.Clear(0x07);
   screen.WriteText(1, 1, text, 0x07);
@@ -98,5 +117,6 @@ void InitSessionUnit() {
 }
 
 int GraphicsChipSetting() { return gChipSetting; }
+void SetGraphicsChipSetting(int chip) { gChipSetting = chip; }
 
 }  // namespace kv

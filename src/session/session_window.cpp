@@ -7,6 +7,7 @@
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
 #include "session/conference.h"
+#include "session/online_ui.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
@@ -81,6 +82,9 @@ SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, u
   sendHook_ = SendCharHook;
   wrapWidth = ModuleWrapWidth();
   RestartInactivity();
+  // The error line is the window's error procedure from the start, so a
+  // SESSION.LOG that cannot be made is told, and the session goes on.
+  SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
   if (Status() == 0 && kv::Online().sessionLogSwitch) OpenSessionLog(ErrorReporter());
 }
 

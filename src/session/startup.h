@@ -35,7 +35,8 @@ std::string OnlineBannerText();
 
 // Home directory, start directory, configuration path and record, command
 // line. Returns the FATAL text that ends the program, or an empty text.
-// Never creates a file.
+// The configuration's FATAL text has further lines that say where the file
+// was looked for. Never creates a file.
 std::string LoadOnlineSettings(const std::vector<std::string>& args);
 
 }  // namespace kv

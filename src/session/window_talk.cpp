@@ -4,7 +4,6 @@
 
 #include "platform/screen/screen.h"
 #include "session/conference.h"
-#include "session/online_ui.h"
 #include "session/seam.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
@@ -54,11 +53,9 @@ bool ReadPortChar(SessionWindow& w, char& c) {
 
 std::unique_ptr<SessionWindow> MakeSessionWindow(ComPort& port, int& status) {
   Screen& s = TheScreen();
-  std::unique_ptr<SessionWindow> w = InitSessionWindow(1, 2, s.Cols(), s.Rows() - 1, kLiveColourSet,
-                                                       kDefaultWindowOptions, kInitialFlags, port, status);
-  if (!w) return nullptr;
-  w->SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
-  return w;
+  // Its error procedure, the error line, comes with the window itself.
+  return InitSessionWindow(1, 2, s.Cols(), s.Rows() - 1, kLiveColourSet, kDefaultWindowOptions, kInitialFlags, port,
+                           status);
 }
 
 void DrawSessionWindow(SessionWindow& w) {

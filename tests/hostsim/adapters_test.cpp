@@ -228,6 +228,23 @@ TEST(Program, CarriesTheModemLinesOverRfc2217) {
   EXPECT_NE(t.find("= connection closed\n"), std::string::npos) << t;
 }
 
+TEST(Program, RefusesWhatItCannotUseAtStart) {
+  TempFixture fx;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"--fixture", fx.dir + "/none"}, 1},
+      {{"--fixture", fx.dir, "--grace", "5x"}, 2},
+      {{"--fixture", fx.dir, "--listen", "tcp://127.0.0.1:+70"}, 2},
+  };
+  for (const Case& k : cases) {
+    Program prog(k.args);
+    EXPECT_EQ(prog.Port(), -1) << k.args.back();
+    EXPECT_EQ(prog.Wait(), k.code) << k.args.back();
+  }
+}
+
 TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {
   TempFixture fx;
   Program prog({"--listen", "tcp://0.0.0.0:0", "--fixture", fx.dir});

@@ -1,6 +1,7 @@
 // The fixture folder and the transcript's text.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -137,6 +138,15 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "stall prompt after=5\n", "faults.txt:1: unknown fault option \"after=5\""},
       {"faults.txt", "noise 2\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "bit7 odd\n", "faults.txt:1: bit7 is all or even"},
+      // Numbers are digits alone, within range.
+      {"service.txt", "answer_delay_ms = +5\n", "service.txt:1: expected a number of milliseconds"},
+      {"service.txt", "max_logon_tries = 3x\n", "service.txt:1: expected a number from 1"},
+      {"modem.txt", "dial 555 1e3 BUSY\n", "modem.txt:1: expected a delay in milliseconds"},
+      {"modem.txt", "ok_delay_ms = 0x10\n", "modem.txt:1: unknown or malformed setting \"ok_delay_ms\""},
+      {"faults.txt", "delay * 99999999999999999999\n", "faults.txt:1: expected: delay POINT MS"},
+      {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
+      {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
+      {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
   };
   for (const Case& k : cases) {
     TempDir d;
@@ -145,6 +155,45 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
     std::string error;
     EXPECT_FALSE(LoadFixture(d.path, fx, error)) << k.text;
     EXPECT_EQ(error, d.path + "/" + k.error);
+  }
+}
+
+TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
+  TempDir d;
+  Fixture fx;
+  std::string error;
+  EXPECT_FALSE(LoadFixture(d.path + "/missing", fx, error));
+  EXPECT_EQ(error, "the fixture folder " + d.path + "/missing does not exist");
+  d.Write("modem.txt", "ok_delay_ms = 5\n");
+  EXPECT_FALSE(LoadFixture(d.path + "/modem.txt", fx, error));
+  EXPECT_EQ(error, d.path + "/modem.txt is not a folder");
+  TempDir empty;
+  EXPECT_FALSE(LoadFixture(empty.path, fx, error));
+  EXPECT_EQ(error, "the fixture folder " + empty.path +
+                       " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
+                       "whatsnew.txt, menu.txt, faults.txt)");
+  // One file is a world (the rest are the defaults); one that cannot be
+  // read is a mistake.
+  EXPECT_TRUE(LoadFixture(d.path, fx, error)) << error;
+  ASSERT_EQ(::mkdir((d.path + "/greeting.txt").c_str(), 0755), 0);
+  EXPECT_FALSE(LoadFixture(d.path, fx, error));
+  EXPECT_EQ(error, d.path + "/greeting.txt: not a file");
+}
+
+TEST(Fixture, DecimalNumbers) {
+  struct Case {
+    const char* text;
+    int64_t max;
+    bool ok;
+    int64_t value;
+  } cases[] = {{"0", 10, true, 0},     {"65535", 65535, true, 65535}, {"65536", 65535, false, 0},
+               {"", 10, false, 0},     {"+1", 10, false, 0},          {"-1", 10, false, 0},
+               {" 1", 10, false, 0},   {"1 ", 10, false, 0},          {"0x1", 10, false, 0},
+               {"99999999999999999999", INT64_MAX, false, 0}};
+  for (const Case& k : cases) {
+    int64_t v = -7;
+    EXPECT_EQ(ParseDecimal(k.text, k.max, v), k.ok) << k.text;
+    EXPECT_EQ(v, k.ok ? k.value : -7) << k.text;
   }
 }
 

@@ -56,6 +56,7 @@ TEST(Modem, CommandMode) {
       {"ATO\r", "ATO\r\r\nNO CARRIER\r\n"},       // no call to go back to
       {"ATXE\bZ\r", "ATXE\bZ\r\r\nOK\r\n"},        // BS takes the E back: ATXZ
       {"hello\r", "hello\r"},                      // no AT: ignored
+      {"+++ATE1\r", "+++ATE1\r\r\nOK\r\n"},          // what comes before AT is let go
       {"ATE0\r", "ATE0\r\r\nOK\r\n"},
       {"AT\r", "\r\nOK\r\n"},                      // no echo now
       {"A/", "\r\nOK\r\n"},                        // repeats the last command at once
@@ -71,6 +72,7 @@ TEST(Modem, CommandMode) {
   EXPECT_EQ(errors[0], "modem: ERROR for \"ATX5\"");
   EXPECT_EQ(errors[5], "modem: ignored \"hello\" (no AT)");
   EXPECT_EQ(errors[6], "modem: command line too long");
+  EXPECT_NE(h.Text().find("* modem: skipped \"+++\" before AT"), std::string::npos) << h.Text();
 }
 
 TEST(Modem, AnErrorStopsTheLineWhereItIs) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "datafiles/host_database.h"
@@ -410,6 +412,63 @@ TEST(LogOffRoutes, ModemThatIgnoresDtrGetsTheSoftDisconnect) {
   EXPECT_EQ(rig.dtrChanges, (std::vector<std::string>{"down", "up"}));
   EXPECT_TRUE(rig.ui().Shown("status: Sending \"soft\" disconnect..."));
   EXPECT_FALSE(rig.port().Carrier());
+}
+
+// A pty, a raw TCP line or a Telnet server without the COM-port option
+// read as up while they are open: only the modem's words tell the call.
+TEST(NoCarrierSignal, BusyClearsNoLine) {
+  for (bool signal : {true, false}) {
+    SCOPED_TRACE(signal);
+    OnlineRig rig;
+    rig.StartRaw([&](const std::string& line) {
+      if (line.rfind("ATDT", 0) == 0) rig.far().Write("\r\nBUSY\r\n");
+    });
+    rig.far().SetCarrierSignal(signal);
+    rig.far().SetCarrier(true);  // a modem line that still says carrier after BUSY
+    rig.KeyAt(12000, kKeyEsc);
+    ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
+    EXPECT_TRUE(rig.ui().Shown("dialer 4: BUSY -  waiting 15 seconds"));
+    EXPECT_EQ(rig.ui().Shown("dialer 4: Connect failed, clearing line"), signal);
+    EXPECT_EQ(rig.Sent(), "\rATDT5551234\r");
+    const std::vector<std::string> pulse{"down", "up"};
+    EXPECT_EQ(rig.dtrChanges, signal ? pulse : std::vector<std::string>());
+  }
+}
+
+TEST(NoCarrierSignal, NoSoftDisconnectAfterTheModemSaidNoCarrier) {
+  // Network A clears the call after the second OFF and the modem says so.
+  OnlineRig rig;
+  rig.Start();
+  rig.far().SetCarrierSignal(false);
+  ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
+  ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
+  std::string sent = rig.Sent();
+  EXPECT_EQ(sent.substr(sent.size() - 8), "OFF\rOFF\r");
+  EXPECT_FALSE(rig.ui().Shown("soft"));
+  EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
+}
+
+TEST(NoCarrierSignal, ASilentModemStillGetsTheSoftDisconnect) {
+  OnlineRig rig;
+  rig.StartRaw([](const std::string&) {});
+  rig.far().SetCarrierSignal(false);
+  rig.window().SetOnline(true);
+  ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
+  EXPECT_EQ(rig.Sent(), "OFF\r+++ATH0\r");
+}
+
+// The window opens SESSION.LOG as it is built; its error procedure, the
+// error line, is there by then.
+TEST(SessionLogAtStart, ALogThatCannotBeMadeIsToldAndTheSessionGoesOn) {
+  OnlineRig rig;
+  Online().sessionLogSwitch = true;
+  ASSERT_EQ(::mkdir((rig.dir() + "/SESSION.LOG").c_str(), 0755), 0);  // no file can be made there
+  rig.Start();
+  Online().sessionLogSwitch = false;
+  EXPECT_TRUE(rig.ui().Shown("error 10005: Unable to create session log file")) << rig.ui().shown.size();
+  bool online = false;
+  ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
+  EXPECT_TRUE(online);
 }
 
 TEST(OpenPort, FailuresAreReturned) {

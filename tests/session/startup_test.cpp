@@ -45,11 +45,14 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, WithoutAReadableConfigurationItIsFatalAndCreatesNothing) {
-  EXPECT_EQ(LoadOnlineSettings({"/P1"}), kFatalConfig);
+  // The text says where it looked.
+  EXPECT_EQ(LoadOnlineSettings({"/P1"}),
+            std::string(kFatalConfig) + "\nNo KIVRA.CFG in " + dir_.Path() + "\nnor in " + home_);
   EXPECT_EQ(FileCount(), 0u);
 
   WriteFile("KIVRA.CFG", std::string(511, '\0'));  // one byte short of a record
-  EXPECT_EQ(LoadOnlineSettings({"/P1"}), kFatalConfig);
+  EXPECT_EQ(LoadOnlineSettings({"/P1"}),
+            std::string(kFatalConfig) + "\n" + dir_.Path() + "/KIVRA.CFG could not be read whole");
   EXPECT_EQ(FileCount(), 1u);
   EXPECT_EQ(std::filesystem::file_size("KIVRA.CFG"), 511u);
 }

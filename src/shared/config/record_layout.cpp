@@ -127,7 +127,12 @@ bool ParseField(uint8_t* rec, const FieldSpec& f, std::string_view value, std::s
         rec[f.offset] = 0;
         return true;
       }
-      [[fallthrough]];
+      if (value == "0" || value == "1") {
+        rec[f.offset] = value == "1" ? 1 : 0;
+        return true;
+      }
+      error = "expected 0, 1, on, off, yes, no, true or false";
+      return false;
     case FieldKind::Byte:
       if (!ParseNumber(value, 0, 255, n)) {
         error = "expected a number from 0 to 255";

@@ -81,7 +81,7 @@ const FieldSpec* FindField(FieldTable table, std::string_view name);
 std::string FormatField(const uint8_t* rec, const FieldSpec& field);
 
 // Stores a value given as text (the forms FormatField prints; a text without
-// the quotes, flags also as on/off/yes/no/true/false). Returns false with a
+// the quotes; a flag as 0/1, on/off, yes/no or true/false and nothing else). Returns false with a
 // reason when the value is malformed or does not fit; the record is then
 // unchanged. Secrets are refused here: they have their own way in.
 bool ParseField(uint8_t* rec, const FieldSpec& field, std::string_view value, std::string& error);

@@ -17,7 +17,7 @@ TEST(RecordLayout, ValuesParseAndPrintBack) {
     const char* in;
     const char* shown;
   } cases[] = {
-      {"Flag", "on", "1"},         {"Flag", "off", "0"},          {"Flag", "7", "7"},
+      {"Flag", "on", "1"},         {"Flag", "off", "0"},          {"Flag", "1", "1"},
       {"Byte", "255", "255"},      {"Byte", "0x1F", "31"},        {"Char", "L", "'L'"},
       {"Word", "2000", "2000"},    {"Long", "-19200", "-19200"},  {"Long", "2147483647", "2147483647"},
       {"Text", "ab c", "\"ab c\""}, {"Text", "a\\\\b", "\"a\\\\b\""}, {"Text", "\\xCCx\\x01", "\"\\xCCx\\x01\""},
@@ -40,7 +40,8 @@ TEST(RecordLayout, BadValuesLeaveTheRecordAlone) {
   } cases[] = {
       {"Byte", "256"},   {"Byte", "-1"},    {"Byte", "x"},     {"Word", "65536"}, {"Long", "2147483648"},
       {"Char", "ab"},    {"Text", "123456"}, {"Text", "\\q"},  {"Text", "\\x4"},  {"Raw", "01 02"},
-      {"Raw", "01 02 0G"}, {"Flag", "maybe"}, {"Secret", "pw"},
+      {"Raw", "01 02 0G"}, {"Flag", "maybe"}, {"Flag", "7"},    {"Flag", "0x1"},   {"Flag", "01"},
+      {"Flag", ""},      {"Secret", "pw"},
   };
   uint8_t rec[22];
   for (auto& b : rec) b = 0x5A;
