@@ -72,14 +72,29 @@ void RedrawMenuBarAndWindow(SessionWindow& w) { talk::DrawSessionWindow(w); }
 
 void SendGo(SessionWindow& w, std::string_view target) { Passes().sendGo(w, target); }
 
+void ShowTerminalLine() {
+  OnlineUi& ui = TheOnlineUi();
+  ui.WriteRow(ui.ScreenRows(), 1, TerminalBottomLine(ui.ScreenCols()));
+}
+
+// The log-on and log-off write their progress on the bottom row; the
+// terminal's own line comes back after them.
+void LogOnFromTerminal(SessionWindow& w) {
+  ConnectHost(w);
+  // The log-on takes transfers away; in the terminal they stay allowed.
+  w.SetFlag(kHostTransferAllowed, true);
+  ShowTerminalLine();
+}
+
+void LogOffFromTerminal(SessionWindow& w) {
+  LogOff(w);
+  ShowTerminalLine();
+}
+
 // Forum entry and GO while offline dial and log on first; when that fails
 // nothing is sent.
 void GoOnline(SessionWindow& w, const std::string& target) {
-  if (!w.Online()) {
-    ConnectHost(w);
-    // The log-on takes transfers away; in the terminal they stay allowed.
-    w.SetFlag(kHostTransferAllowed, true);
-  }
+  if (!w.Online()) LogOnFromTerminal(w);
   if (w.Online()) SendGo(w, target);
 }
 
@@ -175,13 +190,10 @@ void CarryOut(SessionWindow& w) {
       else EnterForumCommand(w);
       break;
     case kCmdLogOn:
-      if (!conference && !w.Online()) {
-        ConnectHost(w);
-        w.SetFlag(kHostTransferAllowed, true);
-      }
+      if (!conference && !w.Online()) LogOnFromTerminal(w);
       break;
     case kCmdLogOff:
-      if (!conference && w.Online()) LogOff(w);
+      if (!conference && w.Online()) LogOffFromTerminal(w);
       break;
     case kCmdGo:
       if (!conference) GoCommand(w);
@@ -290,7 +302,7 @@ void ManualTerminal(SessionWindow& w) {
   {
     TerminalSettings settings(w);
     RedrawMenuBarAndWindow(w);
-    ui.WriteRow(ui.ScreenRows(), 1, TerminalBottomLine(ui.ScreenCols()));
+    ShowTerminalLine();
     // The terminal shows the pointer itself; the flag tells the display.
     w.SetMouseCursorOn(true);
     FallingSound();
