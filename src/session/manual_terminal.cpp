@@ -340,11 +340,14 @@ void ManualTerminal(SessionWindow& w) {
   FallingSound();
 }
 
-void TerminalAtForumBoundary(SessionWindow& w) {
-  if (!w.TerminalAfterForum()) return;
+void RunTimedTerminal(SessionWindow& w) {
   talk::StartStepTimer(w);
   Passes().manualTerminal(w);
   LogManualTerminal(talk::StepTimerSeconds(w));
+}
+
+void TerminalAtForumBoundary(SessionWindow& w) {
+  if (w.TerminalAfterForum()) RunTimedTerminal(w);
 }
 
 }  // namespace kv

@@ -30,9 +30,11 @@ void ManualTerminal(SessionWindow& w);
 void MenuBarChoice(SessionWindow& w);
 void OtherSubmenu(SessionWindow& w);
 
+// The terminal (the one the program plugged in) on the step timer, and its
+// "@ManualTerminal" line in the activity log.
+void RunTimedTerminal(SessionWindow& w);
 // Where a pass stops between two forums: when the user asked for the
-// terminal after this forum (Alt-T), the terminal, timed, and its line in
-// the activity log.
+// terminal after this forum (Alt-T), the timed terminal.
 void TerminalAtForumBoundary(SessionWindow& w);
 
 // The capture file name the Capture command offers (kept between uses).
