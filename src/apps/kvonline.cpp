@@ -18,10 +18,11 @@
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
+#include "session/conference.h"
 #include "session/dispatcher.h"
 #include "session/manual_terminal.h"
-#include "session/pass_table.h"
 #include "session/online_unit.h"
+#include "session/session_context.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
 #include "shared/swap/swap.h"
@@ -29,11 +30,26 @@
 namespace kv {
 namespace {
 
+// The parts that later layers supply go into the session here, one line
+// each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
+// The slots not named here keep their seams.
+void PlugInParts(SessionContext& session) {
+  session.parts.manualTerminal = ManualTerminal;
+  session.parts.enterConference = EnterConference;
+  session.parts.leaveConference = LeaveConference;
+  session.parts.conferenceKey = ConferenceKey;
+}
+
 int OnlineMain(const std::vector<std::string>& args) {
   if (OnlineHelpAsked(args)) {
     std::fputs(OnlineHelpText(), stdout);
     return 0;
   }
+
+  // The session's state for the whole run.
+  ScopedSession session;
+  PlugInParts(session.context());
+
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
@@ -72,9 +88,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   SetRunProgramHook(RunSwapped);
   SwapMessages(false);
 
-  Passes().manualTerminal = ManualTerminal;
-
-  RunOnline(Online().passMode, Online().passArgument);
+  RunOnline(session->settings.passMode, session->settings.passArgument);
   RunExitProcs();
   return 0;
 }

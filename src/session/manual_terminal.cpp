@@ -19,7 +19,7 @@
 #include "session/dispatcher.h"
 #include "session/online_shell.h"
 #include "session/online_ui.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
 #include "session/window_talk.h"
@@ -70,7 +70,7 @@ void DropPendingMouseEvents() {
 
 void RedrawMenuBarAndWindow(SessionWindow& w) { talk::DrawSessionWindow(w); }
 
-void SendGo(SessionWindow& w, std::string_view target) { Passes().sendGo(w, target); }
+void SendGo(SessionWindow& w, std::string_view target) { TheSession().parts.sendGo(w, target); }
 
 void ShowTerminalLine() {
   OnlineUi& ui = TheOnlineUi();
@@ -149,7 +149,7 @@ void WrapWidthCommand(SessionWindow& w) {
   if (!ParseNumber(answer, n)) return;
   if (n >= kSmallestWrapWidth && n < w.Width() - 2) {
     w.wrapWidth = n;
-    SessionWindow::ModuleWrapWidth() = n;
+    TheSession().wrapWidth = n;
   }
   DrawConferenceLine(w);
 }
@@ -260,10 +260,7 @@ KeyTable KeyTableB() {
   return table;
 }
 
-std::string& OfferedCaptureName() {
-  static std::string name = "CAPTURE.CAP";
-  return name;
-}
+std::string& OfferedCaptureName() { return TheSession().offeredCaptureName; }
 
 std::string TerminalBottomLine(int screenCols) {
   return PadColumns("\x01" "F10" "\x01" "-Menu   **Manual terminal mode**", screenCols - 9);
@@ -342,7 +339,7 @@ void ManualTerminal(SessionWindow& w) {
 
 void RunTimedTerminal(SessionWindow& w) {
   talk::StartStepTimer(w);
-  Passes().manualTerminal(w);
+  TheSession().parts.manualTerminal(w);
   LogManualTerminal(talk::StepTimerSeconds(w));
 }
 

@@ -30,14 +30,15 @@ void ManualTerminal(SessionWindow& w);
 void MenuBarChoice(SessionWindow& w);
 void OtherSubmenu(SessionWindow& w);
 
-// The terminal (the one the program plugged in) on the step timer, and its
+// The terminal (the session's manualTerminal part) on the step timer, and its
 // "@ManualTerminal" line in the activity log.
 void RunTimedTerminal(SessionWindow& w);
 // Where a pass stops between two forums: when the user asked for the
 // terminal after this forum (Alt-T), the timed terminal.
 void TerminalAtForumBoundary(SessionWindow& w);
 
-// The capture file name the Capture command offers (kept between uses).
+// The capture file name the Capture command offers (kept between uses, in
+// the session's context).
 std::string& OfferedCaptureName();
 
 // The bottom row while the terminal runs, before the switching write.

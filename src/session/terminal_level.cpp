@@ -49,7 +49,7 @@ void AddItems(Menu& menu, const MenuEntry (&items)[N]) {
 // The menus' window options.
 constexpr uint32_t kBarOptions = 0x100A, kSubmenuOptions = 0x100B;
 
-ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
+ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Span()); }
 
 // The text padded on the left with blanks to `width` characters.
 std::string PadLeft(std::string text, size_t width) {

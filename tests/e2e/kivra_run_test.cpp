@@ -12,14 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process.h"
 #include "frontend/help_text.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
+using testutil::Process;
+using testutil::ProcessSpec;
 using testutil::ReadFile;
+
+// Runs kivra to its end; false (with the reason) when it did not run or
+// ran past its limit.
+bool RunKivra(const ProcessSpec& spec, int& code, std::string& out, std::string& error) {
+  testutil::ProcessResult r = testutil::RunToEnd(spec);
+  code = r.exitCode;
+  out = r.output;
+  error = r.error;
+  return r.ran;
+}
 
 constexpr const char* kSeamNote = "kivra: the main menu is not built yet; nothing was done";
 
@@ -50,7 +62,7 @@ TEST_F(KivraRun, TheOptionHelpIsPrintedExactlyAndNothingIsMade) {
     int code = -1;
     std::string out, error;
     // Not headless: the help comes before the terminal is taken.
-    ASSERT_TRUE(RunToEnd(Spec({arg}, false), code, out, error)) << error;
+    ASSERT_TRUE(RunKivra(Spec({arg}, false), code, out, error)) << error;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, testutil::ExpectedOptionsHelp());
     EXPECT_TRUE(Files(work_).empty());
@@ -58,7 +70,7 @@ TEST_F(KivraRun, TheOptionHelpIsPrintedExactlyAndNothingIsMade) {
   }
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(Spec({"/h"}), code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(Spec({"/h"}), code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner()) << "no help: the start went on to its end";
 }
@@ -68,7 +80,7 @@ TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
   spec.stderrPath = outside_ / "stderr";
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(spec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
   EXPECT_EQ(ReadFile(outside_ / "stderr"), std::string(kSeamNote) + "\n");
@@ -149,13 +161,13 @@ TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
   secondSpec.cwd = elsewhere.path();
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(secondSpec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(secondSpec, code, out, error)) << error;
   EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Another copy of Kivra is already running!\n");
   EXPECT_TRUE(Files(elsewhere).empty()) << "refused before anything is made";
 
   first.Kill();  // SIGKILL: no exit procedure runs
-  ASSERT_TRUE(RunToEnd(secondSpec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(secondSpec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
   ::close(reader);

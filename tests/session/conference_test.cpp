@@ -13,6 +13,7 @@
 #include "platform/screen/key_script.h"
 #include "platform/screen/keyboard.h"
 #include "session/rig.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "shared/config/config.h"
 
@@ -150,6 +151,7 @@ TEST(ConferenceEditor, PrefixesThatCannotFitAreNotRepeated) {
 struct Split {
   Split() {
     Config().SetScrollbackOn(false);
+    rig.session().parts.conferenceKey = ConferenceKey;
     rig.window().Draw();
   }
   ~Split() { Config().SetScrollbackOn(false); }

@@ -23,7 +23,7 @@
 #include "session/activity_log.h"
 #include "session/capture.h"
 #include "session/conference.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
@@ -58,10 +58,11 @@ class TerminalRig {
     ClearForumNodes();
     InitOnlineLists();
     InitAddressBook();
-    ResetPasses();
     ResetMessageBoxes();
-    OfferedCaptureName() = "CAPTURE.CAP";
-    SessionWindow::ModuleWrapWidth() = 68;
+    SessionParts& parts = rig.session().parts;
+    parts.enterConference = EnterConference;
+    parts.leaveConference = LeaveConference;
+    parts.conferenceKey = ConferenceKey;
     SetSpeaker(&speaker);
     SetSoundSwitch([] { return true; });
     SetScreenLogPath(dir.Path() + "/screen.log");
@@ -83,7 +84,6 @@ class TerminalRig {
     SetScreenLogPath("");
     SetSoundSwitch(nullptr);
     SetSpeaker(nullptr);
-    ResetPasses();
     ClearForumNodes();
     ClearAddressBook();
     InitOnlineLists();
@@ -91,7 +91,6 @@ class TerminalRig {
     SetCurrentHost(nullptr);
     SetDataDirectory("");
     Config().SetScrollbackOn(false);
-    SessionWindow::ModuleWrapWidth() = 68;
   }
 
   SessionWindow& w() { return *window_; }
@@ -295,7 +294,7 @@ TEST(ManualTerminal, WrapWidthAnswers) {
     ASSERT_TRUE(t.Run(std::string("<Alt-F><Alt-O>w<Backspace><Backspace>") + c.answer + "<Enter><Esc>")) << c.answer;
     EXPECT_TRUE(t.Asked("New wrap width:", "68")) << "offered: the current width";
     EXPECT_EQ(t.w().wrapWidth, c.width) << c.answer;
-    EXPECT_EQ(SessionWindow::ModuleWrapWidth(), c.width) << "new windows take it too: " << c.answer;
+    EXPECT_EQ(t.rig.session().wrapWidth, c.width) << "new windows take it too: " << c.answer;
     if (c.width != 68) {
       const View& last = t.views.back();
       EXPECT_EQ(last.rows[22].substr(0, 6), "══") << "still in conference mode";
@@ -374,7 +373,7 @@ TEST(ManualTerminal, HostStartedTransfersRunInsideTheTerminal) {
   };
   TerminalRig t;
   int sessions = 0;
-  t.w().SetTransfer(std::make_unique<Recorder>(sessions));
+  t.rig.session().parts.makeTransfer = [&](SessionWindow&) { return std::make_unique<Recorder>(sessions); };
   t.rig.HostSendsAt(100, "\x10");
   ASSERT_TRUE(t.Run("<Wait 1><Esc>"));
   EXPECT_EQ(sessions, 1);
@@ -383,9 +382,8 @@ TEST(ManualTerminal, HostStartedTransfersRunInsideTheTerminal) {
 TEST(ManualTerminal, TheForumBoundaryOpensTheTerminalOnlyWhenAskedFor) {
   test::ScratchDir dir;
   test::SessionRig rig;
-  ResetPasses();
   int terminals = 0;
-  Passes().manualTerminal = [&](SessionWindow& w) {
+  rig.session().parts.manualTerminal = [&](SessionWindow& w) {
     ++terminals;
     DelayMs(65000);
     w.SetTerminalAfterForum(false);
@@ -400,7 +398,6 @@ TEST(ManualTerminal, TheForumBoundaryOpensTheTerminalOnlyWhenAskedFor) {
   EXPECT_EQ(terminals, 1) << "once per request";
   const std::string log = test::ReadFile(ActivityLogName());
   EXPECT_NE(log.find("\r\n@ManualTerminal 00:01:05\r\n"), std::string::npos) << log;
-  ResetPasses();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/screen/key_script.h"
 #include "session/manual_terminal.h"
 #include "session/online_rig.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 
 namespace kv {
@@ -31,7 +31,7 @@ TEST(ManualTerminalOnline, LogOnGoAndLogOff) {
   test::WriteFile(rig.dir() + "/FORUMS.DB", Raw(forum.Data(), ForumRecord::kSize));
   rig.Start();
   std::vector<std::string> gone;
-  Passes().sendGo = [&](SessionWindow& w, std::string_view target) {
+  rig.session().parts.sendGo = [&](SessionWindow& w, std::string_view target) {
     gone.push_back(std::string(target) + (w.Flag(kHostTransferAllowed) ? "" : " (no transfers)"));
   };
   auto keys = [&](int64_t at, const std::string& script) {
@@ -56,7 +56,7 @@ TEST(ManualTerminalOnline, AFailedLogOnSendsNothing) {
   rig.fixture().modem.anyNumber = {hostsim::DialOutcome{200, "NO DIALTONE", hostsim::NetworkKind::A}};
   rig.Start();
   int gone = 0;
-  Passes().sendGo = [&](SessionWindow&, std::string_view) { ++gone; };
+  rig.session().parts.sendGo = [&](SessionWindow&, std::string_view) { ++gone; };
   rig.KeyAt(1000, AltKeyCode('O'));
   rig.KeyAt(1000, CharKeyCode('g'));
   for (char c : std::string("PCM\r")) rig.KeyAt(1000, CharKeyCode(static_cast<uint8_t>(c)));
