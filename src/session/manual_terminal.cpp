@@ -252,11 +252,9 @@ KeyTable KeyTableB() {
       {AltKeyCode('A'), kCmdAddresses},
       {AltKeyCode('O'), kCmdOtherMenu},
       {AltKeyCode('F'), kCmdConference},
-      // The conference line editor's keys.
-      {kKeyHome, kCmdHome}, {kKeyEnd, kCmdEnd}, {kKeyLeft, kCmdLeft}, {kKeyRight, kCmdRight},
-      {kKeyIns, kCmdInsert}, {kKeyDel, kCmdDelete}, {kKeyCtrlLeft, kCmdWordLeft}, {kKeyCtrlRight, kCmdWordRight},
   };
   for (const auto& [key, command] : bindings) table.Bind(key, static_cast<uint8_t>(command));
+  BindConferenceEditingKeys(table);
   return table;
 }
 
