@@ -33,7 +33,8 @@ bool RunKivra(const ProcessSpec& spec, int& code, std::string& out, std::string&
   return r.ran;
 }
 
-constexpr const char* kSeamNote = "kivra: the main menu is not built yet; nothing was done";
+// Without a host the start says so and ends.
+constexpr const char* kNeedHost = "You need to define and select at least one host";
 
 class KivraRun : public ::testing::Test {
  protected:
@@ -83,8 +84,8 @@ TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
   ASSERT_TRUE(RunKivra(spec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
-  EXPECT_EQ(ReadFile(outside_ / "stderr"), std::string(kSeamNote) + "\n");
-  EXPECT_EQ(ReadFile(outside_ / "screen.log"), "The main menu is not built yet\n");
+  EXPECT_EQ(ReadFile(outside_ / "stderr"), "");
+  EXPECT_EQ(ReadFile(outside_ / "screen.log"), std::string(kNeedHost) + "\n");
   EXPECT_NE(ReadFile(outside_ / "screen.txt").find("Initializing Kivra..."), std::string::npos);
   ASSERT_EQ(Files(work_), std::vector<std::string>{"KIVRA.CFG"});
   EXPECT_TRUE(Files(home_).empty());
@@ -138,9 +139,9 @@ bool AwaitLine(int fd, std::string& line, int limitMs) {
 }
 
 TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
-  // The first copy's standard error is a FIFO: its line about the menu
+  // The first copy's screen log is a FIFO: its line about the missing host
   // tells the test that it has passed its start and waits for a key.
-  const std::string fifo = outside_ / "first.err";
+  const std::string fifo = outside_ / "first.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -148,13 +149,13 @@ TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
   testutil::WriteFile(keys, "<Wait 600>x");
   ProcessSpec firstSpec = Spec({});
   firstSpec.env["KV_KEYS"] = keys;
-  firstSpec.stderrPath = fifo;
+  firstSpec.env["KV_SCREEN_LOG"] = fifo;
   firstSpec.stdoutPath = outside_ / "first.out";
   Process first;
   ASSERT_TRUE(first.Start(firstSpec)) << first.error();
   std::string line;
   ASSERT_TRUE(AwaitLine(reader, line, 30000));
-  EXPECT_EQ(line, kSeamNote);
+  EXPECT_EQ(line, kNeedHost);
 
   testutil::TempDir elsewhere;
   ProcessSpec secondSpec = Spec({});

@@ -23,6 +23,7 @@ namespace {
 
 using testutil::Process;
 using testutil::ProcessSpec;
+using testutil::Tool;
 using hostsim::DialOutcome;
 using hostsim::Fault;
 using hostsim::NetworkKind;
@@ -91,16 +92,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& sep) 
     at = end + sep.size();
   }
   return out;
-}
-
-// A helper program run to its end; a failure fails the test.
-void Tool(std::vector<std::string> argv, const std::string& input = "") {
-  ProcessSpec spec;
-  spec.argv = std::move(argv);
-  spec.stdinText = input;
-  testutil::ProcessResult r = testutil::RunToEnd(spec);
-  ASSERT_TRUE(r.ran) << r.error;
-  ASSERT_EQ(r.exitCode, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << r.output;
 }
 
 class OnlineRun : public ::testing::TestWithParam<Case> {};

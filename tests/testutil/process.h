@@ -64,4 +64,9 @@ struct ProcessResult {
 // Runs a program to its end, at most limitMs, and collects its output.
 ProcessResult RunToEnd(const ProcessSpec& spec, int64_t limitMs = 30000);
 
+// A helper program (kvtool and the like) run to its end with the input on
+// its standard input; one that fails or ends with another code than 0 fails
+// the test.
+void Tool(std::vector<std::string> argv, const std::string& input = "");
+
 }  // namespace kv::testutil
