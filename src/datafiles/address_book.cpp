@@ -36,31 +36,35 @@ void ClearAddressBook() {
 bool LoadAddressBook() {
   if (State().loaded) return true;
   if (!CurrentHost()) return false;
-  return ReadAddressBook() == 0;
+  const RecordLoad load = ReadAddressBook();
+  if (load.stage == RecordLoad::kOpenFailed)
+    ReportLoadError("Error " + std::to_string(load.error) + " opening AddressBook file");
+  if (load.stage == RecordLoad::kNoMemory) ReportLoadError("Not enough memory to load complete book");
+  return load.stage == RecordLoad::kComplete;
 }
 
-int ReadAddressBook() {
+RecordLoad ReadAddressBook() {
+  RecordLoad load;
   TextReader reader;
   if (int err = reader.Open(AddressBookPath())) {
-    ReportLoadError("Error " + std::to_string(err) + " opening AddressBook file");
-    return err;
+    load.stage = RecordLoad::kOpenFailed;
+    load.error = err;
+    return load;
   }
   ClearAddressBook();
-  int result = 0;
   std::string line;
   while (reader.ReadLine(line)) {
     if (line.empty()) continue;
     try {
       State().lines.push_back(line);
     } catch (const std::bad_alloc&) {
-      ReportLoadError("Not enough memory to load complete book");
-      result = kDosNoMemory;
+      load.stage = RecordLoad::kNoMemory;
       break;
     }
   }
   reader.Close();
-  State().loaded = result == 0;
-  return result;
+  State().loaded = load.stage == RecordLoad::kComplete;
+  return load;
 }
 
 bool SaveAddressBook() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/data_files.h"
+
 namespace kv {
 
 inline constexpr std::string_view kAddressBookFileName = "ADDRBOOK.DB";
@@ -30,11 +32,11 @@ void InitAddressBook();
 // host (the book is then not read at all) or when the read failed, in which
 // case the lines read so far stay and the next call reads the file again.
 bool LoadAddressBook();
-// Reads ADDRBOOK.DB into the book, with or without a current host (the
-// front end keeps the book for every host); 0, or the DOS error of the open
-// (2: there is no book yet), or 8 when memory ran out. Failures are reported
-// as LoadAddressBook reports them.
-int ReadAddressBook();
+// Reads ADDRBOOK.DB into the book with or without a current host (the front
+// end keeps one book for every host) and reports nothing: complete, the
+// open failed (with its DOS error), or memory ran out (the lines read so far
+// stay).
+RecordLoad ReadAddressBook();
 void ClearAddressBook();
 // Replaces ADDRBOOK.DB with the lines of the book (CR LF line ends), atomically.
 bool SaveAddressBook();

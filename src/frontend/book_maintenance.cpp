@@ -107,8 +107,15 @@ std::string AddressLine(const std::vector<std::string>& fields) {
 }
 
 bool EditAddress(std::string& line) {
-  std::vector<std::string> fields(5);
-  for (int i = 0; i < 5; ++i) fields[static_cast<size_t>(i)] = NthField(line, i + 1);
+  // The five fields the form shows; fields after them are kept as they are.
+  std::vector<std::string> fields;
+  for (size_t from = 0;;) {
+    const size_t semi = line.find(';', from);
+    fields.push_back(line.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  if (fields.size() < 5) fields.resize(5);
   const std::vector<std::string> old = fields;
   std::vector<std::string> work = fields;
   FormPages pages(" Address book entry ", 74, 7, kItemAddressBook);
@@ -128,10 +135,9 @@ bool EditAddress(std::string& line) {
       PopupError("An address book entry needs its name");
       return false;
     }
-    // The last field runs to the end of the line; the others end at a ";".
-    for (size_t i = 0; i + 1 < work.size(); ++i) {
+    for (size_t i = 0; i < 5; ++i) {
       if (work[i].find(';') != std::string::npos) {
-        PopupError("Only the last field of an entry may hold a \";\"");
+        PopupError("A field of an entry may not hold a \";\"");
         return false;
       }
     }
@@ -173,10 +179,14 @@ bool AddressListScreen(ListScreen& s) {
   // The book belongs to no host: it is read here with or without one, and a
   // book that cannot be read is not offered, so it is never written over.
   if (!BookLoaded()) {
-    if (!FileExists(AddressBookPath())) {
-      ClearAddressBook();
-    } else if (const int err = ReadAddressBook(); err != 0) {
-      PopupError("Error " + std::to_string(err) + " reading AddressBook file");
+    const RecordLoad load =
+        ProbePath(ResolveDosName(AddressBookPath())) == PathState::Missing ? RecordLoad{} : ReadAddressBook();
+    if (load.stage == RecordLoad::kOpenFailed) {
+      PopupError("Error " + std::to_string(load.error) + " opening AddressBook file");
+      return false;
+    }
+    if (load.stage == RecordLoad::kNoMemory) {
+      PopupError("Not enough memory to load complete book");
       return false;
     }
   }

@@ -99,13 +99,9 @@ class ColourScreen {
   void DrawAll() {
     Window& w = window_;
     const uint8_t text = w.Attr(kTextPair), emph = w.Attr(kEmphasisPair);
-    w.WriteText(1, 2,
-                Padded(model_.Set() == 1 ? "Colour set 1: the desktop and the question bar"
-                                         : "Colour set 2: menus, lists, input, bottom line",
-                       kPanelCol - 3),
-                emph);
-    w.WriteText(1, kPanelCol, Padded(model_.Mono() ? "Editing: monochrome values" : "Editing: colour values", 33),
-                emph);
+    const std::string set = model_.Set() == 1 ? "Colour set 1: the desktop and the question bar"
+                                              : "Colour set 2: menus, lists, input, the bottom line and the banner";
+    w.WriteText(1, 2, Padded(set + (model_.Mono() ? ", monochrome values" : ", colour values"), w.Width() - 2), emph);
     DrawList();
     DrawPanel();
     const int h = w.Height();

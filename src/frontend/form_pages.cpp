@@ -147,7 +147,7 @@ int MakeDirectories(const std::string& dir) {
 
 bool OfferDirectory(const std::string& dir) {
   if (dir.empty() || DirExists(dir)) return true;
-  if (PopupYesNo("The directory " + dir + " is not there. Create it?", 1, 0) != 1) return true;
+  if (PopupYesNo("Create the directory " + dir + "?", 1, 0) != 1) return true;
   if (const int err = MakeDirectories(dir)) {
     PopupError("Error " + std::to_string(err) + " creating the directory " + dir);
     return false;

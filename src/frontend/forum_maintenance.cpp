@@ -309,7 +309,7 @@ bool ForumListScreen(ListScreen& s) {
   s.deleteQuestion = [](int item) {
     const ForumNode* f = NthOf(ForumNodeList(), item);
     if (!f) return std::string();
-    return "Delete the forum " + f->ForumId() + "? Its files stay in " + f->ForumDir();
+    return "Delete the forum " + f->ForumId() + "?";
   };
   s.remove = [](int item) {
     const ForumNode* f = NthOf(ForumNodeList(), item);

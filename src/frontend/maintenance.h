@@ -62,7 +62,7 @@ std::vector<IndexEntry> ParseForumIndex(std::string_view text);
 // The address book sorted by name (letter case aside), with the sort
 // engine; false (the order left as it was) when the sort could not be made.
 bool SortAddressBook();
-// One line from its five fields: the empty fields at the end left out.
+// One line from its fields: the empty fields at the end left out.
 std::string AddressLine(const std::vector<std::string>& fields);
 
 // The host, forum, address and external forms on a record; true when the

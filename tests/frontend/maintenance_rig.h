@@ -1,0 +1,39 @@
+#pragma once
+// The configuration and maintenance screens under test: the menu's folder
+// (configuration, one host, its forum directory) with the modules as they
+// are built, keys from a script, and the texts every message box showed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/maintenance.h"
+#include "frontend/modules.h"
+#include "menu_rig.h"
+
+namespace kv::testutil {
+
+class MaintenanceRig : public MenuRig {
+ public:
+  MaintenanceRig() { Modules() = BuiltModules(); }
+  ~MaintenanceRig() { HideStatusArea(); }
+
+  // No host at all, as in a folder where nothing was made yet.
+  void NoHosts() {
+    ClearHostNodes();
+    std::filesystem::remove(root / "HOSTS.DB");
+  }
+  std::string File(const std::string& name) const { return ReadFile(root / name); }
+  std::string HostFile(const std::string& name) const { return ReadFile(hostDir + "/" + name); }
+  bool Exists(const std::string& path) const { return std::filesystem::exists(path); }
+  // Every message shown so far.
+  bool Shown(const std::string& text) const { return ScreenLog().find(text) != std::string::npos; }
+};
+
+// A string[n] field: its length byte and its characters at an offset.
+inline void PutField(std::string& rec, size_t offset, const std::string& text) {
+  rec[offset] = static_cast<char>(text.size());
+  rec.replace(offset + 1, text.size(), text);
+}
+
+}  // namespace kv::testutil
