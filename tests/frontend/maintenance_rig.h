@@ -15,7 +15,13 @@ namespace kv::testutil {
 
 class MaintenanceRig : public MenuRig {
  public:
-  MaintenanceRig() { Modules() = BuiltModules(); }
+  MaintenanceRig() {
+    Modules() = BuiltModules();
+    // A host its form accepts as it is.
+    Host().SetComPort(1);
+    Host().SetLineSpeed(2400);
+    SaveHosts();
+  }
   ~MaintenanceRig() { HideStatusArea(); }
 
   // No host at all, as in a folder where nothing was made yet.
