@@ -1,0 +1,69 @@
+#include "frontend/writing/drafts.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "frontend/messages/message_files.h"
+#include "frontend/messages/reply_writers.h"
+#include "platform/dos/files.h"
+
+namespace kv {
+
+namespace {
+
+// A field of a header line: cut to its capacity, and a ";" (which would
+// shift every later field for the readers) becomes ",". Line ends never
+// reach a header.
+std::string Field(std::string_view text, size_t capacity) {
+  std::string out(text.substr(0, capacity));
+  for (char& c : out) {
+    if (c == ';') c = ',';
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ForumReplyCommand(int32_t number) {
+  return std::string(kForumReplyCommand) + " " + std::to_string(number);
+}
+
+std::string ForumHeaderLine(const ForumDraft& d) {
+  return ";" + Field(d.command, 20) + ";" + Field(d.option, 20) + ";" + Field(d.recipient, 40) + ";" +
+         Field(d.subject, 60) + ";" + Field(d.section, 3);
+}
+
+std::string MailHeaderLine(const MailDraft& d) {
+  const std::string first = d.recipients.empty() ? std::string() : d.recipients.front();
+  return ";" + std::string(kMailCommand) + ";" + (d.receipt ? "Y" : "") + ";" + Field(first, 79) + ";" +
+         Field(d.subject, 79);
+}
+
+std::string MailBody(const MailDraft& d, std::string_view text) {
+  std::string body;
+  if (d.recipients.size() > 1) {
+    for (const std::string& r : d.recipients) body += "TO: " + Field(r, 79) + "\r";
+    body += "\r";
+  }
+  body += text;
+  return body;
+}
+
+std::string UploadHeaderLine(const UploadDraft& d) {
+  return ";" + std::string(kUploadCommand) + ";" + Field(d.path, 79) + ";" + Field(d.recipient, 79) + ";" +
+         Field(d.subject, 79) + ";" + Field(d.type.empty() ? kDefaultUploadType : d.type, 6);
+}
+
+bool QueueReply(const std::string& repPath, std::string header, std::string body) {
+  const std::string existing = ResolveDosName(repPath);
+  std::error_code ec;
+  const bool hasReplies = std::filesystem::exists(existing, ec) && std::filesystem::file_size(existing, ec) > 0 && !ec;
+  std::unique_ptr<MessageFile> file =
+      hasReplies ? MessageFile::Open(existing) : MessageFile::NewReplyFile(repPath);
+  if (!file) return false;  // the reason was shown
+  file->AppendReply(std::move(header), std::move(body));
+  return SaveReplies(*file);
+}
+
+}  // namespace kv
