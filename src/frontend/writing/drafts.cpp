@@ -6,6 +6,7 @@
 #include "frontend/messages/message_files.h"
 #include "frontend/messages/reply_writers.h"
 #include "platform/dos/files.h"
+#include "shared/formats/reply_file.h"
 
 namespace kv {
 
@@ -55,6 +56,29 @@ std::string UploadHeaderLine(const UploadDraft& d) {
          Field(d.subject, 79) + ";" + Field(d.type.empty() ? kDefaultUploadType : d.type, 6);
 }
 
+void JoinSplitReplies(MessageFile& file) {
+  // What the writer puts between two parts, seen from each part's body.
+  const std::string endOfPart = "\r\n\r\n" + std::string(kContinuedInNext) + "\r\n";
+  const std::string startOfPart = "\r\n" + std::string(kContinuedFromPrevious) + "\r\n\r\n";
+  MessageList& list = file.Messages();
+  for (auto it = list.begin(); it != list.end();) {
+    auto next = std::next(it);
+    if (next == list.end()) break;
+    const bool joins = next->headerText == it->headerText && it->body.size() >= endOfPart.size() &&
+                       it->body.compare(it->body.size() - endOfPart.size(), endOfPart.size(), endOfPart) == 0 &&
+                       next->body.compare(0, startOfPart.size(), startOfPart) == 0;
+    if (!joins) {
+      it = next;
+      continue;
+    }
+    std::string body = it->body.substr(0, it->body.size() - endOfPart.size());
+    body += kSplitMark;
+    body += next->body.substr(startOfPart.size());
+    file.StoreMessageBody(*it, body);
+    file.RemoveMessage(next);  // and look again: a third part may follow
+  }
+}
+
 bool QueueReply(const std::string& repPath, std::string header, std::string body) {
   const std::string existing = ResolveDosName(repPath);
   std::error_code ec;
@@ -62,6 +86,7 @@ bool QueueReply(const std::string& repPath, std::string header, std::string body
   std::unique_ptr<MessageFile> file =
       hasReplies ? MessageFile::Open(existing) : MessageFile::NewReplyFile(repPath);
   if (!file) return false;  // the reason was shown
+  JoinSplitReplies(*file);
   file->AppendReply(std::move(header), std::move(body));
   return SaveReplies(*file);
 }

@@ -50,6 +50,12 @@ struct UploadDraft {
 };
 std::string UploadHeaderLine(const UploadDraft& draft);
 
+class MessageFile;
+// The parts of a split reply, as a reply file holds them, joined back into
+// one reply with the split mark where they were cut, so that writing the
+// file again gives the same bytes and the outbox shows one reply.
+void JoinSplitReplies(MessageFile& file);
+
 // Adds one reply at the end of the reply file (made when missing or empty)
 // and writes the file anew. False when it could not be read or written
 // (shown to the user); the file is then as it was.

@@ -5,6 +5,7 @@
 #include "frontend/messages/message_ui.h"
 #include "frontend/messages/reply_writers.h"
 #include "frontend/printing/print_text.h"
+#include "frontend/writing/drafts.h"
 #include "frontend/writing/screens.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/picklist.h"
@@ -119,6 +120,7 @@ void ViewOutbox(const std::string& repPath) {
   }
   std::unique_ptr<MessageFile> file = MessageFile::Open(ResolveDosName(repPath));
   if (!file) return;  // the reason was shown
+  JoinSplitReplies(*file);
   const bool mail = IsMailFile(file->FileName());
   bool changed = false;
 

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "datafiles/address_book.h"
 #include "datafiles/data_files.h"
 #include "datafiles/host_database.h"
@@ -86,11 +91,10 @@ TEST_F(Writing, ANewForumMessageAndAReplyAreWrittenAsTheUploadReadsThem) {
   EXPECT_EQ(msg.dir.Read("IBMNET.REP"), Golden("new_message.rep"));
   EXPECT_TRUE(forum.PendingFlags() & kPendingReplies);
 
-  const ForumReplyHeader h = ParseForumReplyHeader(";COMP;;All;Disk cache sizes;3");
   auto blocks = ReadBack(Rep("IBMNET.REP"), false);
   ASSERT_EQ(blocks.size(), 1u);
   const ForumReplyHeader back = ParseForumReplyHeader(HeaderText(blocks[0].header.text));
-  EXPECT_EQ(back.command, h.command);
+  EXPECT_EQ(back.command, "COMP");
   EXPECT_FALSE(back.IsReply());
   EXPECT_EQ(back.recipient, "All");
   EXPECT_EQ(back.subject, "Disk cache sizes");
@@ -182,6 +186,134 @@ TEST_F(Writing, AFileSentAsMailMustExistAndJoinsTheMailOutbox) {
   UploadFileAsMail(Rep("CISMAIL.REP"));
   EXPECT_EQ(msg.errors.back(), "The path is longer than 79 characters");
   EXPECT_EQ(ReadBack(Rep("CISMAIL.REP"), true).size(), 1u);
+}
+
+// ---- the outbox
+
+// One reply as the front end writes it.
+std::string Reply(std::string_view header, std::initializer_list<std::string_view> body) {
+  std::string out = "\r\n" + std::string(header) + "\r\n";
+  for (std::string_view l : body) out += std::string(l) + "\r\n";
+  return out + std::string(kEomMarker) + "\r\n\r\n";
+}
+
+TEST_F(Writing, TheOutboxKeepsASplitReplyByteForByte) {
+  msg.AddForum();
+  // A mark at the start of a line, and (in three parts) one inside a line.
+  for (std::string body : {"one\rtwo\r\x13three\r", "one\rtwo\r\x13three\rfo\x13ur\r"}) {
+    SCOPED_TRACE(body.size());
+    auto f = MessageFile::NewReplyFile(Rep("IBMNET.REP"));
+    f->AppendReply(";COMP;;All;Long;2", body);
+    ASSERT_TRUE(SaveReplies(*f));
+    const std::string saved = msg.dir.Read("IBMNET.REP");
+    ASSERT_NE(saved.find(kContinuedFromPrevious), std::string::npos);
+
+    // The parts read back are one reply again, the mark where it was.
+    auto back = MessageFile::Open(Rep("IBMNET.REP"));
+    ASSERT_NE(back, nullptr);
+    JoinSplitReplies(*back);
+    ASSERT_EQ(back->Messages().size(), 1u);
+    std::string expected = body;
+    for (size_t at = 0; (at = expected.find('\r', at)) != std::string::npos; at += 2) expected.insert(at + 1, "\n");
+    EXPECT_EQ(back->Messages().front().body, expected);
+
+    // Viewed, its header changed and changed back: written again, unchanged.
+    answers = {";COMP;;All;Longer;2", ";COMP;;All;Long;2"};
+    ui.Keys("<Enter><Esc><Alt-H><Alt-H><Esc>");
+    ViewOutbox(Rep("IBMNET.REP"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(msg.dir.Read("IBMNET.REP"), saved);
+  }
+  EXPECT_TRUE(msg.errors.empty());
+}
+
+TEST_F(Writing, EditDeleteAndReorderInTheOutbox) {
+  msg.AddForum();
+  const std::string a = Reply(";COMP;;All;First;1", {"Hello"});
+  const std::string b = Reply(";REPLY 77;;;Second;", {"Fine", "Bye"});
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::deque<std::string> answers;
+    std::string expected;
+  } cases[] = {
+      {"body", "<Alt-E>X<F10><Esc>", {}, Reply(";COMP;;All;First;1", {"XHello"}) + b},
+      {"header", "<Down><Alt-H><Esc>", {";REPLY 78;;;Second;"}, a + Reply(";REPLY 78;;;Second;", {"Fine", "Bye"})},
+      {"delete", "<Del><Esc>", {}, b},
+      {"reorder", "<Ctrl-Down><Esc>", {}, b + a},
+      {"unchanged", "<Esc>", {}, a + b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msg.dir.Write("IBMNET.REP", a + b);
+    answers = c.answers;
+    ui.Keys(c.keys);
+    ViewOutbox(Rep("IBMNET.REP"));
+    EXPECT_EQ(msg.dir.Read("IBMNET.REP"), c.expected);
+  }
+  // With no reply left the file goes.
+  msg.dir.Write("IBMNET.REP", a + b);
+  ui.Keys("<Del><Del>");
+  ViewOutbox(Rep("IBMNET.REP"));
+  EXPECT_FALSE(std::filesystem::exists(Rep("IBMNET.REP")));
+  EXPECT_TRUE(msg.errors.empty());
+}
+
+// While it lives, no file in the scratch folder can be written: the folder
+// is read-only, and for root (who writes anyway) files cannot grow.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& dir) : dir_(dir) {
+    ::chmod(dir_.c_str(), 0555);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    if (::geteuid() == 0) {
+      rlimit none = old_;
+      none.rlim_cur = 0;
+      ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+  }
+  ~ReadOnlyFolder() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldSignal_);
+    ::chmod(dir_.c_str(), 0755);
+  }
+
+ private:
+  std::string dir_;
+  rlimit old_{};
+  sighandler_t oldSignal_;
+};
+
+TEST_F(Writing, AFailedWriteLeavesTheOutboxFileAsItWasAndSaysSo) {
+  ForumNode& forum = msg.AddForum();
+  forum.SetPendingFlags(kPendingReplies);
+  const std::string a = Reply(";COMP;;All;First;1", {"Hello"});
+  const std::string b = Reply(";COMP;;All;Second;1", {"Bye"});
+  msg.dir.Write("IBMNET.REP", a + b);
+  ui.Keys("<Ctrl-Down><Esc>");
+  {
+    ReadOnlyFolder guard(msg.dir.path());
+    ViewOutbox(Rep("IBMNET.REP"));
+  }
+  EXPECT_EQ(msg.dir.Read("IBMNET.REP"), a + b);
+  ASSERT_EQ(msg.errors.size(), 1u);
+  EXPECT_EQ(msg.errors[0].substr(0, 6), "Error ");
+  EXPECT_NE(msg.errors[0].find(" saving replies"), std::string::npos);
+  EXPECT_TRUE(forum.PendingFlags() & kPendingReplies);
+}
+
+TEST_F(Writing, TheOutboxListNamesRecipientsAndFileUploads) {
+  MessageNode mail, upload, forumReply;
+  mail.headerText = ";MAIL;;71234,56;Meeting";
+  upload.headerText = ";UPL;/home/u/a.zip;Adams;;";
+  forumReply.headerText = ";REPLY 77;;;Second;";
+  EXPECT_EQ(OutboxItemText(mail, true), "To: 71234,56" + std::string(18, ' ') + " Meeting");
+  EXPECT_EQ(OutboxItemText(upload, true), "File upload: /home/u/a.zip to Adams");
+  EXPECT_EQ(OutboxItemText(forumReply, false), "REPLY 77" + std::string(22, ' ') + " Second");
+  msg.dir.Write("CISMAIL.REP", "");
+  ViewOutbox(Rep("NONE.REP"));
+  EXPECT_EQ(msg.errors, (std::vector<std::string>{"No messages in Outbox"}));
 }
 
 }  // namespace
