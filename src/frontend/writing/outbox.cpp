@@ -140,8 +140,8 @@ void ViewOutbox(const std::string& repPath) {
                   return it == file->Messages().end() ? std::string() : OutboxItemText(*it, mail);
                 },
                 &keys);
-  list.SetTitle(" Outbox: Enter view, Alt-E edit, Alt-H header, Del delete, Ctrl-Up/Down move ");
-  list.SetTitle(" Alt-P print, Alt-O save copies, Esc leave ", 1);
+  // Alt-P prints, Alt-O saves copies (the README lists every key).
+  list.SetTitle(" Outbox: Enter view  Alt-E text  Alt-H header  Del  Ctrl-Up/Dn move ");
   for (;;) {
     if (file->Messages().empty()) break;
     list.Process();
