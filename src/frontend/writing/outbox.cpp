@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "datafiles/forum_database.h"
 #include "frontend/messages/message_ui.h"
 #include "frontend/messages/reply_writers.h"
 #include "frontend/printing/print_text.h"
@@ -193,7 +194,15 @@ void ViewOutbox(const std::string& repPath) {
     list.Redraw();
   }
   list.Erase();
-  if (changed) SaveReplies(*file);
+  if (!changed || !SaveReplies(*file)) return;
+  // With its last reply gone the forum has no replies to send: the pass
+  // should not look for them.
+  if (file->Messages().empty()) {
+    if (ForumNode* forum = file->OwnForum(); forum && (forum->PendingFlags() & kPendingReplies)) {
+      ClearForumPending(forum, kPendingReplies);
+      SaveForumRecord(forum);
+    }
+  }
 }
 
 }  // namespace kv

@@ -251,11 +251,13 @@ TEST_F(Writing, EditDeleteAndReorderInTheOutbox) {
     ViewOutbox(Rep("IBMNET.REP"));
     EXPECT_EQ(msg.dir.Read("IBMNET.REP"), c.expected);
   }
-  // With no reply left the file goes.
+  // With no reply left the file goes, and the forum has no replies pending.
+  ForumNodeList().front().SetPendingFlags(kPendingReplies);
   msg.dir.Write("IBMNET.REP", a + b);
   ui.Keys("<Del><Del>");
   ViewOutbox(Rep("IBMNET.REP"));
   EXPECT_FALSE(std::filesystem::exists(Rep("IBMNET.REP")));
+  EXPECT_FALSE(ForumNodeList().front().PendingFlags() & kPendingReplies);
   EXPECT_TRUE(msg.errors.empty());
 }
 
