@@ -4,6 +4,7 @@
 // reverse order. It always ends with exit code 0.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,36 @@
 #include "datafiles/externals.h"
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
+#include "gif/svga_detect.h"
 #include "platform/dos/files.h"
+#include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
 #include "session/dispatcher.h"
 #include "session/online_unit.h"
+#include "session/session_context.h"
 #include "session/startup.h"
+#include "shared/config/config.h"
 #include "shared/swap/swap.h"
 
 namespace kv {
 namespace {
 
+// The parts that later layers supply go into the session here, one line
+// each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
+// None of them is built yet, so every slot keeps its seam.
+void PlugInParts(SessionContext& session) { (void)session; }
+
 int OnlineMain(const std::vector<std::string>& args) {
+  if (OnlineHelpAsked(args)) {
+    std::fputs(OnlineHelpText(), stdout);
+    return 0;
+  }
+
+  // The session's state for the whole run.
+  ScopedSession session;
+  PlugInParts(session.context());
+
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
@@ -33,6 +52,15 @@ int OnlineMain(const std::vector<std::string>& args) {
     ShowFatal(fatal);
     RunExitProcs();
     return 0;
+  }
+
+  // The graphics adapter (a simulated one, as the settings choose) and, when
+  // the configuration asks for it, the SuperVGA chip found on it.
+  std::string videoProblem;
+  std::unique_ptr<video::VideoSystem> video = video::OpenVideoSystem(videoProblem);
+  if (!videoProblem.empty()) std::fprintf(stderr, "kvonline: %s\n", videoProblem.c_str());
+  if (Config().VideoAdapter() > 10) {
+    SetGraphicsChipSetting(SelectVideoAdapter(*video->adapter, GraphicsChipSetting()));
   }
 
   // The host list (the default host becomes current) and its forums; their
@@ -53,7 +81,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   SetRunProgramHook(RunSwapped);
   SwapMessages(false);
 
-  RunOnline(Online().passMode, Online().passArgument);
+  RunOnline(session->settings.passMode, session->settings.passArgument);
   RunExitProcs();
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "frontend/desktop.h"
 
-#include <utility>
-
 #include "frontend/options.h"
 #include "frontend/popups.h"
 #include "frontend/startup.h"
@@ -19,11 +17,6 @@ namespace {
 
 constexpr std::string_view kAboutTitle = " About Kivra ";
 
-std::function<void()>& Redraw() {
-  static std::function<void()> redraw;
-  return redraw;
-}
-
 std::string Trimmed(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
@@ -40,8 +33,6 @@ void PrepareDesktop() {
   ShowFreeMemory();
 }
 
-void SetScreenModeRedraw(std::function<void()> redraw) { Redraw() = std::move(redraw); }
-
 void ApplyScreenMode(bool extendedLines, bool monoDisplay) {
   const Window* mail = MailIndicatorWindow();
   const bool mailShown = mail && mail->IsShown();
@@ -51,7 +42,6 @@ void ApplyScreenMode(bool extendedLines, bool monoDisplay) {
   else if (TheScreen().Rows() != 25) TheScreen().SetRows(25);
   SetBannerColours();
   PrepareDesktop();
-  if (Redraw()) Redraw()();
   // The indicator stands a few rows above the last one, wherever that is now.
   if (mail) {
     MakeMailIndicatorWindow();
@@ -67,6 +57,6 @@ std::vector<std::string> AboutLines() {
   return lines;
 }
 
-void ShowAbout() { PopupLines(AboutLines(), kAboutTitle); }
+void ShowAbout() { dialogs::PopupLines(AboutLines(), kAboutTitle); }
 
 }  // namespace kv

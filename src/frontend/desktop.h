@@ -2,7 +2,6 @@
 // The screen behind the front end's menu, the switch of its line count and
 // attributes, and the About box.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,10 @@ void PrepareDesktop();
 // as many as the terminal shows) and its attributes (the monochrome member
 // of every pair with monoDisplay, and always on a display without colours),
 // then lays the screen out again: every window taken off, the banner's
-// attributes taken anew, the desktop prepared, the redraw hook run (the
-// menu puts itself back there, with windows made for the new rows), and the
-// Mail indicator made again for the new last rows and shown when it was.
+// attributes taken anew, the desktop prepared, and the Mail indicator made
+// again for the new last rows and shown when it was. The caller draws its
+// own windows again (the main menu, with a forum window for the new rows).
 void ApplyScreenMode(bool extendedLines, bool monoDisplay);
-// What puts the program's own windows back after a switch; none: nothing.
-void SetScreenModeRedraw(std::function<void()> redraw);
 
 // The About box until a key or a click.
 void ShowAbout();

@@ -100,6 +100,8 @@ const HelpTopic* RunContents(const HelpTopic* at) {
 
 // A help session from a topic (nullptr: from the contents).
 void RunHelp(const HelpTopic* topic) {
+  // The mouse cursor as the configuration has it now.
+  SetMouseCursor(HelpCommands());
   bool fromContents = topic == nullptr;
   const HelpTopic* last = topic;
   for (;;) {

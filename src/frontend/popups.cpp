@@ -21,7 +21,7 @@
 #include "shared/ui/sound.h"
 #include "shared/ui/ui_state.h"
 
-namespace kv {
+namespace kv::dialogs {
 
 namespace {
 
@@ -59,18 +59,23 @@ void WriteLines(Window& box, const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) box.WriteText(static_cast<int>(i) + 1, 2, lines[i]);
 }
 
-// The box until a key or a click; false when it could not be made.
-bool ShowLines(const std::vector<std::string>& lines, std::string_view title) {
+// The box of lines with its footer; nullptr when it could not be made.
+std::unique_ptr<Window> OpenLines(const std::vector<std::string>& lines, std::string_view title) {
   auto box = MakeBox(Widest(lines), static_cast<int>(lines.size()), title, kPopupFooter);
-  if (!box) return false;
-  WriteLines(*box, lines);
-  WaitForKeyOrClick();
-  return true;
+  if (box) WriteLines(*box, lines);
+  return box;
 }
 
-void LogLines(const std::vector<std::string>& lines) {
-  for (const std::string& l : lines)
-    if (!l.empty()) ScreenLog(l);
+// A text in its box, logged as it shows, until a key or a click; without
+// room for the box, the screen services' message box (or its row-2 line).
+void ShowText(std::string_view text, std::string_view title) {
+  auto box = OpenLines(WrapText(text, TextWidth()), title);
+  if (!box) {
+    ShowMessage(text);
+    return;
+  }
+  ScreenLog(text);
+  WaitForKeyOrClick();
 }
 
 CommandProcessor& DialogCommands() {
@@ -100,30 +105,23 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
 }
 
 void PopupLines(const std::vector<std::string>& lines, std::string_view title) {
-  if (ShowLines(lines, title)) {
-    LogLines(lines);
+  auto box = OpenLines(lines, title);
+  if (!box) {
+    std::string joined;
+    for (const std::string& l : lines) joined += (joined.empty() || l.empty() ? "" : " ") + l;
+    ShowMessage(joined);
     return;
   }
-  std::string joined;
-  for (const std::string& l : lines) joined += (joined.empty() || l.empty() ? "" : " ") + l;
-  ShowMessage(joined);  // the screen services' box, or its line on row 2
+  for (const std::string& l : lines)
+    if (!l.empty()) ScreenLog(l);
+  WaitForKeyOrClick();
 }
 
-void PopupMessage(std::string_view text) {
-  if (ShowLines(WrapText(text, TextWidth()), "")) {
-    ScreenLog(text);
-    return;
-  }
-  ShowMessage(text);
-}
+void PopupMessage(std::string_view text) { ShowText(text, ""); }
 
 void PopupError(std::string_view text) {
   ErrorBeep();
-  if (ShowLines(WrapText(text, TextWidth()), kPopupErrorTitle)) {
-    ScreenLog(text);
-    return;
-  }
-  ShowMessage(text);
+  ShowText(text, kPopupErrorTitle);
 }
 
 int PopupYesNo(std::string_view text, int defaultYes, int helpTopic) {
@@ -213,4 +211,4 @@ void MenuErrorProc(uint16_t code, const std::string& text) {
   PopupError(text.empty() ? "Error " + std::to_string(code % 10000) : text);
 }
 
-}  // namespace kv
+}  // namespace kv::dialogs

@@ -6,13 +6,17 @@
 // as it was. Every text shown also goes to the screen log (KV_SCREEN_LOG).
 // The boxes are centred, in colour set 3 with the block frame; long texts
 // wrap at word ends.
+//
+// These are the dialogs module's entry points: the resident code calls them
+// through the modules' table (modules.h: PopupError and the others there),
+// which they fill in.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace kv {
+namespace kv::dialogs {
 
 inline constexpr std::string_view kPopupFooter = " Press a key ";
 inline constexpr std::string_view kPopupErrorTitle = " Error ";
@@ -55,4 +59,4 @@ void MenuErrorProc(uint16_t code, const std::string& text);
 // text stay line ends.
 std::vector<std::string> WrapText(std::string_view text, int width);
 
-}  // namespace kv
+}  // namespace kv::dialogs

@@ -34,14 +34,11 @@ TEST(PrepareDesktop, BlankTopRowsPatternBelowAndTheBanner) {
 
 // The front end's screen as start-up leaves it, for the mode switches.
 struct ModeRig : UiRig {
-  int redraws = 0;
   ModeRig() {
     FrontEnd().displayMonochrome = false;
     MakeMailIndicatorWindow();
-    SetScreenModeRedraw([this] { ++redraws; });
   }
   ~ModeRig() {
-    SetScreenModeRedraw(nullptr);
     SetMailIndicatorWindow(nullptr);
     FrontEnd().displayMonochrome = false;
     SetMonochrome(false);
@@ -55,8 +52,7 @@ TEST(ApplyScreenMode, MoreLinesLayTheScreenOutAgain) {
   other.Draw();
   ApplyScreenMode(true, false);
   EXPECT_EQ(rig.screen().Rows(), 50);  // a headless screen shows any number
-  EXPECT_FALSE(other.IsShown());
-  EXPECT_EQ(rig.redraws, 1);
+  EXPECT_FALSE(other.IsShown());  // its owner draws it again
   EXPECT_EQ(rig.Chars(49, 1, 3), "\xB0\xB0\xB0");
   EXPECT_NE(rig.Row(50).find("Kivra"), std::string::npos);
   ASSERT_NE(MailIndicatorWindow(), nullptr);
@@ -78,7 +74,6 @@ TEST(ApplyScreenMode, MonochromeFollowsTheOptionAndADisplayWithoutColours) {
     EXPECT_EQ(IsMonochrome(), c.mono);
     EXPECT_EQ(BannerAttributes()[0], c.mono ? 0x0F : 0x1B);  // set 2, pair 0
     EXPECT_EQ(rig.Attr(1, 1), c.mono ? 0x0F : 0x1B);
-    EXPECT_EQ(rig.redraws, 1);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "shared/ui/ui_state.h"
 
 using namespace kv;
+using namespace kv::dialogs;
 
 namespace {
 
@@ -92,7 +93,6 @@ int main(int argc, char** argv) {
   auto menu = std::make_unique<Menu>(true, Rect{1, 2, screen->Cols(), 2}, SetColours(2),
                                      kDefaultWindowOptions | kWinShadow);
   BuildMenu(*menu, screen->Cols());
-  SetScreenModeRedraw([&] { menu->Draw(); });
   SetMouseCursor(HelpCommands());
 
   std::vector<std::string> log;
@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
       case kMono:
         mono = !mono;
         ApplyScreenMode(lines, mono);
+        menu->Draw();
         break;
       case kLines:
         lines = !lines;
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
                                       kDefaultWindowOptions | kWinShadow);
         BuildMenu(*menu, screen->Cols());
         ApplyScreenMode(lines, mono);
+        menu->Draw();
         break;
       case kHelpItem: ShowHelp(kHelpContents); break;
       case kQuit: quit = true; break;

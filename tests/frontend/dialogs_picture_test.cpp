@@ -37,16 +37,16 @@ TEST(DialogPictures, HeadlessDumpsMatchThePicture) {
   SetBannerColours();
   PrepareDesktop();
   std::string got;
-  got += Picture(rig, "x", 0, [] { PopupMessage("The hosts file was saved"); });
-  got += Picture(rig, "x", 0, [] { PopupError("No pending 2nd Pass operations"); });
-  got += Picture(rig, "y", 0, [] { PopupYesNo("Exit Kivra?", 1); });
+  got += Picture(rig, "x", 0, [] { dialogs::PopupMessage("The hosts file was saved"); });
+  got += Picture(rig, "x", 0, [] { dialogs::PopupError("No pending 2nd Pass operations"); });
+  got += Picture(rig, "y", 0, [] { dialogs::PopupYesNo("Exit Kivra?", 1); });
   got += Picture(rig, "<Esc>", 0, [] {
     std::string script = "WEATHER.SCR";
-    PopupInput("Script Name", script, 12);
+    dialogs::PopupInput("Script Name", script, 12);
   });
   got += Picture(rig, "<Esc>", 0, [] {
     std::string path = "*.SCR";
-    PopupFileSelect("Custom Pass file:", "SCR", path);
+    dialogs::PopupFileSelect("Custom Pass file:", "SCR", path);
   });
   got += Picture(rig, "x", 0, [] { ShowAbout(); });
 

@@ -9,7 +9,7 @@
 #include "testutil/ui_rig.h"
 #include "wait_snapshots.h"
 
-namespace kv {
+namespace kv::dialogs {
 namespace {
 
 using testutil::FindOnScreen;
@@ -199,4 +199,4 @@ TEST(WrapText, BreaksAfterTheLastWordThatFits) {
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::dialogs

@@ -76,18 +76,6 @@ void PutWord(std::span<uint8_t> b, size_t at, uint16_t v) {
 
 }  // namespace
 
-// A mode the BIOS can set: the registers of the call that selects it
-// (AL for the standard call, AH/AL/BL for the chips' own calls, or a VESA
-// number) and what it lays out.
-struct SimAdapter::ModeEntry {
-  uint8_t al = 0;
-  uint8_t ah = 0;
-  uint8_t bl = 0;
-  bool matchBl = false;
-  uint16_t vesa = 0;  // non-zero: a VESA mode number
-  ModeInfo info;
-};
-
 std::optional<SimModel> SimModelFromName(std::string_view name) {
   std::string upper;
   for (char c : name) {
@@ -287,7 +275,9 @@ void SimAdapter::LoadDefaultPalette() {
 bool SimAdapter::SetMode(const ModeEntry& entry, bool clear) {
   if (Graphics() && observer_) observer_->GraphicsOff();
   mode_ = entry.vesa != 0 ? static_cast<uint8_t>(entry.vesa & 0xFF) : entry.al;
-  if (entry.vesa == 0 && entry.matchBl) mode_ = entry.bl;
+  // Video7's extended modes report their own number, Everex's the 70h
+  // of the call that chose them.
+  if (entry.vesa == 0 && entry.matchBl && entry.ah == 0x6F) mode_ = entry.bl;
   info_ = entry.info;
   if (clear) {
     std::fill(linear_.begin(), linear_.end(), 0);

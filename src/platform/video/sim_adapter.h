@@ -131,7 +131,17 @@ class SimAdapter : public Adapter {
   static constexpr uint32_t kPlaneSize = 256u << 10;   // 256 KB a plane
 
  private:
-  struct ModeEntry;
+  // A mode the BIOS can set: the registers of the call that selects it
+  // (AL for the standard call, AH/AL/BL for the chips' own calls, or a
+  // VESA number) and what it lays out.
+  struct ModeEntry {
+    uint8_t al = 0;
+    uint8_t ah = 0;
+    uint8_t bl = 0;
+    bool matchBl = false;
+    uint16_t vesa = 0;  // non-zero: a VESA mode number
+    ModeInfo info;
+  };
   const ModeEntry* FindMode(uint8_t al, uint8_t ah, uint8_t bl) const;
   const ModeEntry* FindVesaMode(uint16_t number) const;
   bool SetMode(const ModeEntry& entry, bool clear);

@@ -1,0 +1,58 @@
+#pragma once
+// The pattern of a request-file step: open the forum's request file (when
+// that fails, return its error and do nothing else: nothing is sent, the
+// pending bit stays); read it line by line to its end; close it, delete it,
+// and clear its pending bit in the current forum's record (written back by
+// the forum pass, not here).
+//
+// A file that was not read to its end without a fault is never deleted and
+// its bit stays: a read error, bytes after the end-of-text mark, or a line
+// the step refused (a bad line, an incomplete upload record). The lines not
+// yet carried out are the user's requests. The kept file is noted in the
+// activity log.
+//
+// Finish is the step's last statement, never a destructor's work: a step
+// left through the abort point keeps its file, partly carried out, and its
+// bit for the next pass.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/formats/line_reader.h"
+
+namespace kv {
+
+class RequestFileStep {
+ public:
+  // The current visit's work file base.EXT; the DOS error when it cannot be
+  // opened (3 for a name past 79 characters, 2 for a missing file).
+  int Open(std::string_view ext);
+  // A request file outside the forum's directory (WHATSNEW.GET).
+  int OpenPath(const std::string& path);
+
+  const std::string& Path() const { return path_; }
+  LineReader& Lines() { return lines_; }
+  // The next line; false at the end of the file, after a fault, or once the
+  // step refused a line.
+  bool Next(TextLine& line);
+  // The step cannot carry out what it read: it stops, and the file and its
+  // bit stay. The reason goes to the activity log.
+  void Refuse(std::string_view reason);
+  // True while nothing has gone wrong.
+  bool Understood() const { return refused_.empty() && lines_.Error() == 0; }
+
+  // The step's end. Closes the file; when `remove` is set, the file was
+  // understood and closing succeeded, deletes it; clears `pendingBits` in
+  // the current forum unless the file was kept for a fault. 0, or the error
+  // that kept the file (11 for a refused line).
+  int Finish(bool remove, uint16_t pendingBits);
+
+ private:
+  LineReader lines_;
+  std::string path_;
+  std::string refused_;
+  size_t lineNumber_ = 0;
+};
+
+}  // namespace kv

@@ -1,0 +1,46 @@
+#include "passes/step.h"
+
+#include "datafiles/forum_database.h"
+#include "passes/work_files.h"
+#include "session/session_window.h"
+
+namespace kv {
+
+void WaitServicePrompt(SessionWindow& w) { w.WaitForText(kServicePrompt); }
+
+void AllowHostTransfers(SessionWindow& w, bool on) { w.SetFlag(kHostTransferAllowed, on); }
+
+ForumVisit& TheForumVisit() {
+  static ForumVisit visit;
+  return visit;
+}
+
+void BeginForumVisit(std::string_view workFileBase) {
+  TheForumVisit() = ForumVisit{};
+  TheForumVisit().workFileBase = std::string(workFileBase);
+}
+
+std::optional<std::string> VisitWorkFile(std::string_view ext) {
+  return ForumWorkFile(TheForumVisit().workFileBase, ext);
+}
+
+void SetArrival(Arrival what, bool on) {
+  ForumVisit& visit = TheForumVisit();
+  ForumNode* forum = CurrentForum();
+  switch (what) {
+    case Arrival::NewMessages:
+      visit.gotNewMessages = on;
+      if (forum) forum->SetNewMessagesArrived(on);
+      break;
+    case Arrival::WaitingMessages:
+      visit.gotWaitingMessages = on;
+      if (forum) forum->SetWaitingArrived(on);
+      break;
+    case Arrival::QuickScan:
+      visit.gotQuickScan = on;
+      if (forum) forum->SetQuickScanArrived(on);
+      break;
+  }
+}
+
+}  // namespace kv
