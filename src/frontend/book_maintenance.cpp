@@ -9,7 +9,6 @@
 #include "datafiles/data_files.h"
 #include "datafiles/externals.h"
 #include "frontend/form_pages.h"
-#include "frontend/main_menu.h"
 #include "frontend/maintenance.h"
 #include "frontend/maintenance_list.h"
 #include "frontend/messages/sort_engine.h"
@@ -118,7 +117,7 @@ bool EditAddress(std::string& line) {
   if (fields.size() < 5) fields.resize(5);
   const std::vector<std::string> old = fields;
   std::vector<std::string> work = fields;
-  FormPages pages(" Address book entry ", 74, 7, kItemAddressBook);
+  FormPages pages(" Address book entry ", 74, 7);
   FormPage& p = pages.AddPage();
   for (size_t i = 0; i < 5; ++i) {
     const size_t cap = kFieldCapacity[i];
@@ -156,7 +155,7 @@ bool EditAddress(std::string& line) {
 bool EditExternal(ExternalEntry& entry) {
   using E = ExternalEntry;
   ExternalEntry work = entry;
-  FormPages pages(" External program ", 74, 7, kItemExternalsMaintenance);
+  FormPages pages(" External program ", 74, 7);
   FormPage& p = pages.AddPage();
   FormModel& m = p.Model();
   BindText(m, "Title:             ", 1, 2, 40, 40, work, &E::Title, &E::SetTitle);
@@ -192,7 +191,6 @@ bool AddressListScreen(ListScreen& s) {
   }
   KeepSorted();
   s.title = " Address book ";
-  s.helpTopic = kItemAddressBook;
   s.count = [] { return static_cast<int>(AddressBook().size()); };
   s.text = [](int item) {
     const std::string* line = NthAddressNode(item);
@@ -248,7 +246,6 @@ bool ExternalListScreen(ListScreen& s) {
     return false;
   }
   s.title = " External programs ";
-  s.helpTopic = kItemExternalsMaintenance;
   s.count = [] { return static_cast<int>(ExternalsList().size()); };
   s.text = [](int item) {
     const ExternalEntry* e = NthOf(ExternalsList(), item);

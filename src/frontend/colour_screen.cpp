@@ -9,7 +9,7 @@
 
 #include "frontend/colour_model.h"
 #include "frontend/config_screens.h"
-#include "frontend/main_menu.h"
+#include "frontend/help.h"
 #include "frontend/modules.h"
 #include "platform/kit/command_window.h"
 #include "platform/kit/commands.h"
@@ -59,7 +59,7 @@ class ColourScreen {
     window_.SetTitle(" Colors selection ");
     window_.SetFooter(" Enter Accept  Esc Cancel ");
     window_.SetHelpHook([] {
-      if (Modules().showHelp) Modules().showHelp(kItemColours);
+      if (Modules().showHelp) Modules().showHelp(kHelpColourKeys);
     });
   }
 

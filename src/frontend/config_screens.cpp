@@ -1,7 +1,6 @@
 #include "frontend/config_screens.h"
 
 #include "frontend/form_pages.h"
-#include "frontend/main_menu.h"
 #include "frontend/modules.h"
 
 namespace kv {
@@ -83,7 +82,7 @@ uint8_t AdapterValue(int index, uint8_t old) {
 bool EditGeneralConfig(ConfigRecord& config) {
   ConfigRecord work = config;
   using C = ConfigRecord;
-  FormPages pages(" General configuration ", 70, 15, kItemGeneralConfig);
+  FormPages pages(" General configuration ", 70, 15);
   FormPage& p = pages.AddPage();
   FormModel& m = p.Model();
   BindText(m, "Data directory:     ", 1, kLeft, 80, 48, work, &C::DataDir, &C::SetDataDir);

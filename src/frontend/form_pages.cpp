@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/help.h"
 #include "frontend/modules.h"
 #include "platform/dos/files.h"
 #include "platform/kit/commands.h"
@@ -40,8 +41,7 @@ CommandProcessor& RecordFormCommands() {
   return processor;
 }
 
-FormPages::FormPages(std::string title, int width, int height, int helpTopic)
-    : title_(std::move(title)), helpTopic_(helpTopic) {
+FormPages::FormPages(std::string title, int width, int height) : title_(std::move(title)) {
   const Screen& s = TheScreen();
   width = std::min(width, s.Cols() - 4);
   height = std::min(height, s.Rows() - 6);
@@ -55,12 +55,9 @@ FormPage& FormPages::AddPage() {
   auto page = std::make_unique<FormPage>(interior_, SetColours(2), &RecordFormCommands());
   UseDialogFrame(*page);
   page->SetErrorProc([](uint16_t, const std::string& text) { PopupError(text); });
-  if (helpTopic_ != 0) {
-    const int topic = helpTopic_;
-    page->SetHelpHook([topic] {
-      if (Modules().showHelp) Modules().showHelp(topic);
-    });
-  }
+  page->SetHelpHook([] {
+    if (Modules().showHelp) Modules().showHelp(kHelpRecordFormKeys);
+  });
   pages_.push_back(std::move(page));
   return *pages_.back();
 }

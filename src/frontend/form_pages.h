@@ -10,7 +10,7 @@
 // The pages: PgDn and PgUp turn the page (the page left is first checked and
 // written to the copy, so a number out of range keeps it there), Enter on a
 // page's last field, or F10 or Ctrl-Enter anywhere, accepts, Esc cancels, F3 runs the
-// pick hook when there is one, F1 the help of the form's topic. The caller
+// pick hook when there is one, F1 the help on these keys. The caller
 // copies the working copy over its record only when Run says it was
 // accepted: a cancelled form leaves the record, and so the file, as it was.
 
@@ -78,8 +78,8 @@ class FormPages {
  public:
   // A form centred on the screen: width x height inside its frame, titled
   // with the title (and the page number when there are more pages), in
-  // colour set 2 with the dialog frame. helpTopic 0: no help.
-  FormPages(std::string title, int width, int height, int helpTopic = 0);
+  // colour set 2 with the dialog frame.
+  FormPages(std::string title, int width, int height);
 
   FormPage& AddPage();
   int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -101,7 +101,6 @@ class FormPages {
 
   std::string title_;
   Rect interior_;
-  int helpTopic_;
   std::vector<std::unique_ptr<FormPage>> pages_;
   std::function<void(FormPage&)> pick_;
   std::string pickHint_;

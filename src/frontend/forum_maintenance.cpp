@@ -11,7 +11,6 @@
 #include "datafiles/host_database.h"
 #include "frontend/form_pages.h"
 #include "frontend/forum_window.h"
-#include "frontend/main_menu.h"
 #include "frontend/maintenance.h"
 #include "frontend/maintenance_list.h"
 #include "frontend/modules.h"
@@ -251,7 +250,7 @@ std::vector<IndexEntry> ParseForumIndex(std::string_view text) {
 
 bool EditForum(ForumRecord& forum, bool isNew) {
   ForumRecord work = forum;
-  FormPages pages(" Forum ", 74, 12, kItemForumsMaintenance);
+  FormPages pages(" Forum ", 74, 12);
   IdentityPage(pages.AddPage(), work);
   PassSettingsPage(pages.AddPage(), work, false);
   NextPassPage(pages.AddPage(), work);
@@ -267,7 +266,7 @@ bool EditForum(ForumRecord& forum, bool isNew) {
 void EditPassOptions(ForumRecord& forum, int /*mode: 0, every setting*/) {
   ForumRecord work = forum;
   const std::string title = work.Title().empty() ? work.ForumId() : work.Title();
-  FormPages pages(" Pass options: " + title + " ", 74, 12, kItemPassOptions);
+  FormPages pages(" Pass options: " + title + " ", 74, 12);
   PassSettingsPage(pages.AddPage(), work, true);
   NextPassPage(pages.AddPage(), work);
   if (pages.Run()) forum = work;
@@ -279,7 +278,6 @@ bool ForumListScreen(ListScreen& s) {
     return false;
   }
   s.title = " Forums of " + CurrentHost()->HostName() + " ";
-  s.helpTopic = kItemForumsMaintenance;
   s.count = [] { return static_cast<int>(ForumNodeList().size()); };
   s.text = [](int item) {
     const ForumNode* f = NthOf(ForumNodeList(), item);

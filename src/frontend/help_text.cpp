@@ -96,6 +96,43 @@ mouse chooses an item with a click; on the scroll bar at the
 right edge, its end cells scroll a line and the cells beside
 the slider a page. The position stands on the bottom edge.
 
+@topic 7 Keys in the maintenance lists
+  Alt-A, Ins      add an entry
+  Enter           change the entry that is lit
+  Del             delete it (Kivra asks first)
+  Alt-D           make it the default host or forum
+  Esc             leave the list
+
+Every change is written at once. The default host is the one
+Kivra works with; the default forum is current at the start.
+The address book is kept in the order of its names.
+
+@topic 8 Keys in the record forms
+  PgDn, PgUp      the next and the page before
+  F3              in a forum's form: pick the forum from the
+                  service's forum index (KIVRA.FN)
+  F10, Ctrl-Enter accept the whole form
+  Esc             leave it without changing anything
+
+Within a page the keys of the entry forms hold. A directory
+that is not there is offered for creation; an empty forum
+directory becomes the host's directory and the forum's file
+base. A path that does not fit its field is refused.
+
+@topic 9 Keys in the colours selection
+  Up, Down        the pair to change
+  Left, Right     its foreground colour
+  PgUp, PgDn      its background colour
+  Tab             colour set 1 or colour set 2
+  F2              the colour or the monochrome value
+  F3              the pair's built-in value
+  Enter           keep the new colours
+  Esc             leave them as they were
+
+The preview shows each change at once. Set 1 colours the
+desktop and the questions, set 2 the menus, lists, forms,
+input lines and the bottom line.
+
 @item 0 The Window menu
 The editor for any text file, the GIF picture viewer, your
 external programs and the About box.

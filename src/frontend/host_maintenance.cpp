@@ -5,7 +5,6 @@
 
 #include "datafiles/host_database.h"
 #include "frontend/form_pages.h"
-#include "frontend/main_menu.h"
 #include "frontend/maintenance.h"
 #include "frontend/maintenance_list.h"
 #include "frontend/modules.h"
@@ -130,7 +129,7 @@ namespace maintenance {
 
 bool EditHost(HostRecord& host, bool isNew) {
   HostRecord work = host;
-  FormPages pages(" Host ", 74, 16, kItemHostsMaintenance);
+  FormPages pages(" Host ", 74, 16);
   AccountPage(pages.AddPage(), work);
   FilesPage(pages.AddPage(), work);
   const std::string hostDir = host.HostDir(), downloadDir = host.DownloadDir();
@@ -152,7 +151,6 @@ bool EditHost(HostRecord& host, bool isNew) {
 ListScreen HostListScreen() {
   ListScreen s;
   s.title = " Hosts ";
-  s.helpTopic = kItemHostsMaintenance;
   s.count = [] { return static_cast<int>(HostList().size()); };
   s.text = [](int item) {
     const HostRecord* h = NthOf(HostList(), item);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/picklists/picklists.h"
+#include "frontend/help.h"
 #include "frontend/maintenance.h"
 #include "frontend/modules.h"
 #include "frontend/shell.h"
@@ -92,8 +93,8 @@ void RunListScreen(const ListScreen& screen) {
       }
     } else if (cmd == kCmdDefault && withDefault && n > 0) {
       screen.makeDefault(item);
-    } else if (cmd == kCmdListHelp && screen.helpTopic != 0 && Modules().showHelp) {
-      Modules().showHelp(screen.helpTopic);
+    } else if (cmd == kCmdListHelp && Modules().showHelp) {
+      Modules().showHelp(kHelpListKeys);
     }
     list.SetItemCount(std::max(1, screen.count()));
     if (chosen > 0) list.SetChoice(chosen);

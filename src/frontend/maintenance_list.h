@@ -10,7 +10,6 @@ namespace kv {
 
 struct ListScreen {
   std::string title;  // on the frame, " Hosts " and so on
-  int helpTopic = 0;
   // The entries, counted from 1.
   std::function<int()> count;
   std::function<std::string(int item)> text;
