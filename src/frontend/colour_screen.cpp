@@ -193,7 +193,7 @@ class ColourScreen {
     w.WriteText(r, c + 28, "\xFE", A(kSliderPair));
     ++r;
     w.WriteText(r, c, Padded(" Marked item", 14), A(kMarkedItemPair));
-    w.WriteText(r, c + 14, Padded(" Chosen, marked", 14), A(kSelectedMarkedItemPair));
+    w.WriteText(r, c + 14, Padded(" Chosen marked", 14), A(kSelectedMarkedItemPair));
     w.WriteText(r, c + 28, "\xB0", A(kScrollBarPair));
     ++r;
     w.WriteText(r, c, " .. More \x1F", A(kMoreMarkPair));

@@ -120,16 +120,16 @@ void NextPassPage(FormPage& p, ForumRecord& f) {
   using F = ForumRecord;
   FormModel& m = p.Model();
   p.AddLabel(1, kLeft, "Carried out in the next pass, then cleared:");
-  BindText(m, "Announcements:        ", 2, kLeft, 20, 20, f, &F::Announcements, &F::SetAnnouncements);
-  BindFlag(m, "Short library scan:   ", 3, kLeft, f, &F::ShortScanOn, &F::SetShortScanOn);
-  BindText(m, "Short scan libraries: ", 4, kLeft, 50, 48, f, &F::ShortScanLibs, &F::SetShortScanLibs);
-  BindFlag(m, "Long library scan:    ", 5, kLeft, f, &F::LongScanOn, &F::SetLongScanOn);
-  BindText(m, "Long scan libraries:  ", 6, kLeft, 50, 48, f, &F::LongScanLibs, &F::SetLongScanLibs);
-  BindFlag(m, "Refresh section names:", 7, kLeft, f, &F::RefreshSections, &F::SetRefreshSections);
+  BindText(m, "Announcements:          ", 2, kLeft, 20, 20, f, &F::Announcements, &F::SetAnnouncements);
+  BindFlag(m, "Short library scan:     ", 3, kLeft, f, &F::ShortScanOn, &F::SetShortScanOn);
+  BindText(m, "Short scan libraries:   ", 4, kLeft, 50, 48, f, &F::ShortScanLibs, &F::SetShortScanLibs);
+  BindFlag(m, "Long library scan:      ", 5, kLeft, f, &F::LongScanOn, &F::SetLongScanOn);
+  BindText(m, "Long scan libraries:    ", 6, kLeft, 50, 48, f, &F::LongScanLibs, &F::SetLongScanLibs);
+  BindFlag(m, "Refresh section names:  ", 7, kLeft, f, &F::RefreshSections, &F::SetRefreshSections);
   BindFlag(m, "Run forum options:        ", 7, kRight, f, &F::SetOptions, &F::SetSetOptions);
-  BindText(m, "End script:           ", 8, kLeft, 12, 12, f, &F::EndScript, &F::SetEndScript);
+  BindText(m, "End script:             ", 8, kLeft, 12, 12, f, &F::EndScript, &F::SetEndScript);
   BindText(m, "High message number:      ", 8, kRight, 9, 9, f, &F::HighMessage, &F::SetHighMessage);
-  BindText(m, "Set sections:         ", 9, kLeft, 54, 48, f, &F::SetSections, &F::SetSetSections);
+  BindText(m, "Set sections:           ", 9, kLeft, 54, 48, f, &F::SetSections, &F::SetSetSections);
 }
 
 // The forum index in a pick list; true with the choice filled in.

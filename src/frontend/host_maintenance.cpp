@@ -159,8 +159,9 @@ ListScreen HostListScreen() {
   };
   s.add = [] {
     HostRecord h = NewHost();
+    // Without a current host the new one is the one to use.
+    if (!CurrentHost()) h.SetIsDefault(true);
     if (!maintenance::EditHost(h, true)) return 0;
-    // The first host is the one to use.
     if (!CurrentHost()) h.SetIsDefault(true);
     HostRecord& added = HostList().emplace_back(h);
     if (added.IsDefault()) MakeOnlyDefault(&added);
