@@ -37,27 +37,7 @@ std::vector<std::string> Names(auto const& list) {
   return out;
 }
 
-// A choice field over a byte with names for 0..n-1 (and "Other" beyond).
-int BindByteChoice(FormModel& form, std::string prompt, int row, int col, const std::vector<std::string>& names,
-                   ConfigRecord& rec, uint8_t (ConfigRecord::*get)() const, void (ConfigRecord::*set)(uint8_t)) {
-  const uint8_t old = (rec.*get)();
-  const int n = static_cast<int>(names.size());
-  return form.AddChoice(
-      std::move(prompt), row, col, ByteChoices(names, old),
-      [&rec, get, n] { return std::min<int>((rec.*get)(), n); },
-      [&rec, get, set, n, old](int index) {
-        const uint8_t v = index < n ? static_cast<uint8_t>(index) : old;
-        if ((rec.*get)() != v) (rec.*set)(v);
-      });
-}
-
 }  // namespace
-
-std::vector<std::string> ByteChoices(const std::vector<std::string>& names, uint8_t value) {
-  std::vector<std::string> out = names;
-  if (value >= names.size()) out.push_back("Other (" + std::to_string(value) + ")");
-  return out;
-}
 
 std::vector<std::string> AdapterChoices(uint8_t value) {
   std::vector<std::string> out = {std::string(kDetectAdapterName)};
@@ -99,10 +79,7 @@ bool EditGeneralConfig(ConfigRecord& config) {
                 const uint8_t v = AdapterValue(index, adapter);
                 if (work.VideoAdapter() != v) work.SetVideoAdapter(v);
               });
-  m.AddYesNo("Double small pictures: ", 8, kRight, [&work] { return work.GifDisplayOption() != 0; },
-             [&work](bool v) {
-               if ((work.GifDisplayOption() != 0) != v) work.SetGifDisplayOption(v ? 1 : 0);
-             });
+  BindByteFlag(m, "Double small pictures: ", 8, kRight, work, &C::GifDisplayOption, &C::SetGifDisplayOption);
   BindFlag(m, "Monochrome:         ", 9, kLeft, work, &C::MonoDisplay, &C::SetMonoDisplay);
   BindFlag(m, "Extended lines:        ", 9, kRight, work, &C::ExtendedLines, &C::SetExtendedLines);
   BindFlag(m, "Block mouse cursor: ", 10, kLeft, work, &C::BlockMouseCursor, &C::SetBlockMouseCursor);

@@ -18,10 +18,6 @@ inline constexpr std::array<std::string_view, 11> kVideoAdapterNames = {
     "ATI",          "Chips & Tech", "Ahead",        "Everex",  "VESA BIOS"};
 inline constexpr std::string_view kDetectAdapterName = "Detect at start";
 
-// The choices of a byte that has names for the values 0..n-1: the names,
-// and one more for a value outside them, so that the value is kept while
-// the user leaves the field alone.
-std::vector<std::string> ByteChoices(const std::vector<std::string>& names, uint8_t value);
 // The video adapter's choices: "Detect at start" first, then the adapters.
 std::vector<std::string> AdapterChoices(uint8_t value);
 int AdapterIndex(uint8_t value);

@@ -28,6 +28,12 @@ bool FormPage::Draw() {
   return true;
 }
 
+std::vector<std::string> ByteChoices(const std::vector<std::string>& names, uint8_t value) {
+  std::vector<std::string> out = names;
+  if (value >= names.size()) out.push_back("Other (" + std::to_string(value) + ")");
+  return out;
+}
+
 CommandProcessor& RecordFormCommands() {
   static CommandProcessor processor = [] {
     CommandProcessor p = FormCommands();

@@ -55,6 +55,36 @@ int BindNumber(FormModel& form, std::string prompt, int row, int col, long low, 
                         });
 }
 
+// A byte shown as Yes or No: yes is any value but 0 (only 1 with onlyOne);
+// a change stores 1 or 0.
+template <class R>
+int BindByteFlag(FormModel& form, std::string prompt, int row, int col, R& rec, uint8_t (R::*get)() const,
+                 void (R::*set)(uint8_t), bool onlyOne = false) {
+  auto yes = [&rec, get, onlyOne] { return onlyOne ? (rec.*get)() == 1 : (rec.*get)() != 0; };
+  return form.AddYesNo(std::move(prompt), row, col, yes, [&rec, set, yes](bool v) {
+    if (yes() != v) (rec.*set)(v ? 1 : 0);
+  });
+}
+
+// The choices of a byte that has names for the values 0..n-1: the names,
+// and one more for a value outside them, so that the value is kept while
+// the user leaves the field alone.
+std::vector<std::string> ByteChoices(const std::vector<std::string>& names, uint8_t value);
+
+template <class R>
+int BindByteChoice(FormModel& form, std::string prompt, int row, int col, const std::vector<std::string>& names,
+                   R& rec, uint8_t (R::*get)() const, void (R::*set)(uint8_t)) {
+  const uint8_t old = (rec.*get)();
+  const int n = static_cast<int>(names.size());
+  return form.AddChoice(
+      std::move(prompt), row, col, ByteChoices(names, old),
+      [&rec, get, n] { return (rec.*get)() < n ? static_cast<int>((rec.*get)()) : n; },
+      [&rec, get, set, n, old](int index) {
+        const uint8_t v = index < n ? static_cast<uint8_t>(index) : old;
+        if ((rec.*get)() != v) (rec.*set)(v);
+      });
+}
+
 // A page of a form: an entry form with texts of its own between the fields.
 class FormPage : public EntryForm {
  public:

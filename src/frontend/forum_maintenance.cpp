@@ -71,12 +71,6 @@ std::string EffectiveHostDir() {
   return dir.empty() ? StartDir() : dir;
 }
 
-void MakeOnlyDefault(const ForumNode* chosen) {
-  for (ForumNode& f : ForumNodeList()) {
-    if (f.IsDefault() != (&f == chosen)) f.SetIsDefault(&f == chosen);
-  }
-}
-
 void WriteForums() {
   if (!SaveForumList()) PopupError("The forums could not be written to " + ForumsPath());
 }
@@ -289,7 +283,7 @@ bool ForumListScreen(ListScreen& s) {
     ForumRecord f = NewForum();
     if (!maintenance::EditForum(f, true)) return 0;
     ForumNode& added = ForumNodeList().emplace_back(f, -1);
-    if (added.IsDefault()) MakeOnlyDefault(&added);
+    if (added.IsDefault()) MakeOnlyDefault(ForumNodeList(), &added);
     WriteForums();
     return static_cast<int>(ForumNodeList().size());
   };
@@ -300,7 +294,7 @@ bool ForumListScreen(ListScreen& s) {
     if (!maintenance::EditForum(copy, false)) return 0;
     const bool nowDefault = copy.IsDefault() && !f->IsDefault();
     static_cast<ForumRecord&>(*f) = copy;
-    if (nowDefault) MakeOnlyDefault(f);
+    if (nowDefault) MakeOnlyDefault(ForumNodeList(), f);
     WriteForums();
     return item;
   };
@@ -319,7 +313,7 @@ bool ForumListScreen(ListScreen& s) {
   s.makeDefault = [](int item) {
     ForumNode* f = NthOf(ForumNodeList(), item);
     if (!f) return;
-    MakeOnlyDefault(f);
+    MakeOnlyDefault(ForumNodeList(), f);
     WriteForums();
   };
   return true;

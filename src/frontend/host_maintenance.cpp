@@ -30,12 +30,6 @@ void ChooseCurrentHost() {
   SetCurrentHost(current);
 }
 
-void MakeOnlyDefault(const HostRecord* chosen) {
-  for (HostRecord& h : HostList()) {
-    if (h.IsDefault() != (&h == chosen)) h.SetIsDefault(&h == chosen);
-  }
-}
-
 void WriteHosts() {
   if (!SaveHosts()) PopupError("The hosts could not be written to " + HostsPath());
 }
@@ -54,19 +48,9 @@ void AccountPage(FormPage& p, HostRecord& h) {
                 if (h.Password() != v) h.SetPassword(v);
               });
   BindText(m, "User name:     ", 6, kLeft, 31, 31, h, &H::UserName, &H::SetUserName);
-  const uint8_t network = h.NetworkKind();
-  m.AddChoice("Network:       ", 8, kLeft,
-              [network] {
-                std::vector<std::string> c = {"Service network", "Second network", "LOGON.SCR script",
-                                              "Direct line"};
-                if (network > 3) c.push_back("Other (" + std::to_string(network) + ")");
-                return c;
-              }(),
-              [&h] { return std::min<int>(h.NetworkKind(), 4); },
-              [&h, network](int index) {
-                const uint8_t v = index < 4 ? static_cast<uint8_t>(index) : network;
-                if (h.NetworkKind() != v) h.SetNetworkKind(v);
-              });
+  BindByteChoice(m, "Network:       ", 8, kLeft,
+                 {"Service network", "Second network", "LOGON.SCR script", "Direct line"}, h, &H::NetworkKind,
+                 &H::SetNetworkKind);
   BindNumber(m, "COM port:      ", 9, kLeft, 1, 4, h, &H::ComPort, &H::SetComPort);
   BindNumber(m, "Line speed:       ", 9, kRight, 300, 115200, h, &H::LineSpeed, &H::SetLineSpeed);
   BindFlag(m, "Tone dialling: ", 10, kLeft, h, &H::ToneDial, &H::SetToneDial);
@@ -75,10 +59,7 @@ void AccountPage(FormPage& p, HostRecord& h) {
   BindFlag(m, "XON/XOFF flow:    ", 11, kRight, h, &H::SoftwareFlow, &H::SetSoftwareFlow);
   BindNumber(m, "Dial wait (s): ", 12, kLeft, 0, 255, h, &H::DialWait, &H::SetDialWait);
   BindNumber(m, "Settle delay (s): ", 12, kRight, 0, 255, h, &H::SettleDelay, &H::SetSettleDelay);
-  m.AddYesNo("Other COM3/4 addresses: ", 13, kLeft, [&h] { return h.ComAddressOption() != 0; },
-             [&h](bool v) {
-               if ((h.ComAddressOption() != 0) != v) h.SetComAddressOption(v ? 1 : 0);
-             });
+  BindByteFlag(m, "Other COM3/4 addresses: ", 13, kLeft, h, &H::ComAddressOption, &H::SetComAddressOption);
   BindFlag(m, "Default host:     ", 13, kRight, h, &H::IsDefault, &H::SetIsDefault);
 }
 
@@ -95,10 +76,7 @@ void FilesPage(FormPage& p, HostRecord& h) {
   BindFlag(m, "Update What's New: ", 5, kRight, h, &H::GetWhatsNew, &H::SetGetWhatsNew);
   BindFlag(m, "Save sent mail now:  ", 6, kLeft, h, &H::SaveSentMail, &H::SetSaveSentMail);
   // Only the value 1 means every time.
-  m.AddYesNo("... every time:    ", 6, kRight, [&h] { return h.AlwaysSaveSentMail() == 1; },
-             [&h](bool v) {
-               if ((h.AlwaysSaveSentMail() == 1) != v) h.SetAlwaysSaveSentMail(v ? 1 : 0);
-             });
+  BindByteFlag(m, "... every time:    ", 6, kRight, h, &H::AlwaysSaveSentMail, &H::SetAlwaysSaveSentMail, true);
   p.AddLabel(8, kLeft, "Service                  Queued  Script");
   for (int slot = 0; slot < kServiceSlotCount; ++slot) {
     const int row = 9 + slot;
@@ -164,7 +142,7 @@ ListScreen HostListScreen() {
     if (!maintenance::EditHost(h, true)) return 0;
     if (!CurrentHost()) h.SetIsDefault(true);
     HostRecord& added = HostList().emplace_back(h);
-    if (added.IsDefault()) MakeOnlyDefault(&added);
+    if (added.IsDefault()) MakeOnlyDefault(HostList(), &added);
     ChooseCurrentHost();
     WriteHosts();
     return static_cast<int>(HostList().size());
@@ -176,7 +154,7 @@ ListScreen HostListScreen() {
     if (!maintenance::EditHost(copy, false)) return 0;
     const bool nowDefault = copy.IsDefault() && !h->IsDefault();
     *h = copy;
-    if (nowDefault) MakeOnlyDefault(h);
+    if (nowDefault) MakeOnlyDefault(HostList(), h);
     ChooseCurrentHost();
     WriteHosts();
     return item;
@@ -195,7 +173,7 @@ ListScreen HostListScreen() {
   s.makeDefault = [](int item) {
     HostRecord* h = NthOf(HostList(), item);
     if (!h) return;
-    MakeOnlyDefault(h);
+    MakeOnlyDefault(HostList(), h);
     ChooseCurrentHost();
     WriteHosts();
   };

@@ -43,6 +43,15 @@ auto* NthOf(List& list, int n) {
   return static_cast<decltype(&*list.begin())>(nullptr);
 }
 
+// The chosen host or forum becomes the only one marked default.
+template <class List, class Node>
+void MakeOnlyDefault(List& list, const Node* chosen) {
+  for (auto& e : list) {
+    const bool mine = &e == chosen;
+    if (e.IsDefault() != mine) e.SetIsDefault(mine);
+  }
+}
+
 // A text cut or padded to a width.
 std::string Column(std::string_view text, size_t width);
 

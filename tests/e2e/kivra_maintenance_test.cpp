@@ -13,24 +13,16 @@
 #include "shared/scrambler.h"
 #include "testutil/process.h"
 #include "testutil/run_tool.h"
+#include "testutil/form_keys.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
+using testutil::PutField;
+using testutil::Tabs;
 using testutil::ProcessSpec;
 using testutil::ReadFile;
-
-std::string Tabs(int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += "<Tab>";
-  return keys;
-}
-
-void PutField(std::string& rec, size_t offset, const std::string& text) {
-  rec[offset] = static_cast<char>(text.size());
-  rec.replace(offset + 1, text.size(), text);
-}
 
 class KivraMaintenance : public ::testing::Test {
  protected:

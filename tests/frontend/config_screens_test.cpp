@@ -7,19 +7,16 @@
 
 #include "frontend/colour_model.h"
 #include "frontend/config_screens.h"
+#include "frontend/form_pages.h"
 #include "maintenance_rig.h"
+#include "testutil/form_keys.h"
 #include "shared/config/colour_sets.h"
 
 namespace kv {
 namespace {
 
 using testutil::MaintenanceRig;
-
-std::string Tabs(int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += "<Tab>";
-  return keys;
-}
+using testutil::Tabs;
 
 // The bytes of the record that differ from the other, by offset.
 std::map<size_t, uint8_t> Differences(const ConfigRecord& before, const ConfigRecord& after) {

@@ -36,10 +36,4 @@ class MaintenanceRig : public MenuRig {
   bool Shown(const std::string& text) const { return ScreenLog().find(text) != std::string::npos; }
 };
 
-// A string[n] field: its length byte and its characters at an offset.
-inline void PutField(std::string& rec, size_t offset, const std::string& text) {
-  rec[offset] = static_cast<char>(text.size());
-  rec.replace(offset + 1, text.size(), text);
-}
-
 }  // namespace kv::testutil

@@ -16,6 +16,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/maintenance.h"
 #include "maintenance_rig.h"
+#include "testutil/form_keys.h"
 #include "shared/scrambler.h"
 
 namespace kv {
@@ -23,12 +24,7 @@ namespace {
 
 using testutil::MaintenanceRig;
 using testutil::PutField;
-
-std::string Tabs(int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += "<Tab>";
-  return keys;
-}
+using testutil::Tabs;
 
 int ModeOf(const std::string& path) {
   struct stat st {};
