@@ -94,7 +94,7 @@ TEST_F(KivraMaintenance, AFirstStartMakesAHostAForumAnExternalAndTheBook) {
   const std::string keys =
       // The configuration as it comes; the host list opens with its form.
       "x<F10>x"
-      "Sim<Tab>555-1234<Tab>DT<Tab>70000,100<Tab>KIVRA-DEMO<Tab>John Smith<PgDn>" + host + "<F10>y<Esc>"
+      + std::string(testutil::kTypedHostKeys) + "<PgDn>" + host + "<F10>y<Esc>"
       // With no forum the highlight is on Forums maintenance.
       "<Enter><Alt-A>IBM Users<Tab>IBMNET<F10>y<Esc>"
       "<Alt-C>e<Alt-A>Where<Tab>pwd > where.txt<Tab>y<F10><Esc>"
@@ -105,20 +105,7 @@ TEST_F(KivraMaintenance, AFirstStartMakesAHostAForumAnExternalAndTheBook) {
 
   const std::string hosts = Work("HOSTS.DB");
   ASSERT_EQ(hosts.size(), 511u);
-  std::string expected(511, '\0');
-  expected[0] = 1;
-  expected[2] = 1;
-  expected[3] = static_cast<char>(2400 & 0xFF);
-  expected[4] = static_cast<char>(2400 >> 8);
-  PutField(expected, 7, "Sim");
-  PutField(expected, 48, "555-1234");
-  PutField(expected, 89, "70000,100");
-  PutField(expected, 105, TextScrambler("KIVRA-DEMO"));
-  PutField(expected, 126, "John Smith");
-  expected[159] = 1;
-  expected[191] = 30;
-  PutField(expected, 194, "DT");
-  PutField(expected, 235, host);
+  const std::string expected = testutil::TypedHostRecord(host);
   EXPECT_EQ(hosts, expected);
   struct stat st {};
   ASSERT_EQ(::stat((work_ / "HOSTS.DB").c_str(), &st), 0);

@@ -36,24 +36,12 @@ int ModeOf(const std::string& path) {
 TEST(HostList, AHostAddedInAnEmptyFolderIsOneRecordWithTheTypedFields) {
   MaintenanceRig rig;
   rig.NoHosts();
-  rig.Keys("<Alt-A>Sim<Tab>555-1234<Tab>DT<Tab>70000,100<Tab>KIVRA-DEMO<Tab>John Smith<F10><Esc>");
+  rig.Keys(std::string("<Alt-A>") + testutil::kTypedHostKeys + "<F10><Esc>");
   MaintainList(kListHosts);
 
   const std::string db = rig.File("HOSTS.DB");
   ASSERT_EQ(db.size(), 511u);
-  std::string expected(511, '\0');
-  expected[0] = 1;  // the first host is the one to use
-  expected[2] = 1;  // COM1
-  expected[3] = static_cast<char>(2400 & 0xFF);
-  expected[4] = static_cast<char>(2400 >> 8);
-  PutField(expected, 7, "Sim");
-  PutField(expected, 48, "555-1234");
-  PutField(expected, 89, "70000,100");
-  PutField(expected, 105, TextScrambler("KIVRA-DEMO"));
-  PutField(expected, 126, "John Smith");
-  expected[159] = 1;  // tone dialling
-  expected[191] = 30;  // dial wait
-  PutField(expected, 194, "DT");
+  const std::string expected = testutil::TypedHostRecord("");
   EXPECT_EQ(db, expected);
   EXPECT_EQ(db.find("KIVRA-DEMO"), std::string::npos) << "never in the clear";
   EXPECT_EQ(ModeOf(rig.root / "HOSTS.DB"), 0600);
