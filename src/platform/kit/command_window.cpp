@@ -36,6 +36,12 @@ void CommandWindow::Process() {
   }
 }
 
+bool CommandWindow::RunHelp() {
+  if (!helpHook_) return false;
+  helpHook_();
+  return true;
+}
+
 void CommandWindow::ReportError(uint16_t code, const std::string& text) {
   lastError_ = code;
   if (errorProc_) errorProc_(code, text);

@@ -1,7 +1,8 @@
 #pragma once
 // A window driven by a command processor: it reads keys as commands until
 // one comes that its caller must handle, and keeps the last command and key
-// and an error procedure for what the kit reports.
+// and an error procedure for what the kit reports, and the help hook that
+// F1 (the help command) runs in the kit's widgets.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ namespace kv {
 class CommandWindow : public Window {
  public:
   using ErrorProc = std::function<void(uint16_t code, const std::string& text)>;
+  using HelpHook = std::function<void()>;
 
   // The processor is not owned; several windows may share one.
   CommandWindow(const Rect& interior, const ColourPairs& colours, uint32_t options, CommandProcessor* processor);
@@ -38,7 +40,15 @@ class CommandWindow : public Window {
   // The error procedure; none set: errors are only remembered.
   void SetErrorProc(ErrorProc proc) { errorProc_ = std::move(proc); }
   void ReportError(uint16_t code, const std::string& text);
+  bool HasErrorProc() const { return static_cast<bool>(errorProc_); }
   uint16_t LastError() const { return lastError_; }
+
+  // Called for F1 by the widgets that offer help (the text viewer and
+  // editor, the entry form), which then go on where they were; none set:
+  // F1 does nothing there.
+  void SetHelpHook(HelpHook hook) { helpHook_ = std::move(hook); }
+  // Runs the help hook; false when there is none.
+  bool RunHelp();
 
  private:
   CommandProcessor* processor_;
@@ -46,6 +56,7 @@ class CommandWindow : public Window {
   uint16_t lastKey_ = 0;
   uint16_t lastError_ = 0;
   ErrorProc errorProc_;
+  HelpHook helpHook_;
 };
 
 }  // namespace kv

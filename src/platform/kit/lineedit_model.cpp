@@ -71,6 +71,12 @@ void LineEditModel::Insert(char c) {
 
 void LineEditModel::Scroll() {
   if (cursor_ > text_.size()) cursor_ = text_.size();
+  // A field as wide as the longest text never scrolls: the cursor after a
+  // full text stands on its last column.
+  if (maxLength_ <= width_) {
+    first_ = 0;
+    return;
+  }
   if (cursor_ < first_) first_ = cursor_;
   if (cursor_ >= first_ + width_) first_ = cursor_ - width_ + 1;
 }

@@ -57,8 +57,6 @@ class PickList : public CommandWindow {
  private:
   std::string ItemLine(int item, bool chosen) const;
   void DrawFrameMarks();
-  // A frame cell, written only while nothing covers the list.
-  void PutFrameCell(int row, int col, uint8_t ch, uint8_t attr);
   bool HandleMouse(uint16_t command);  // true when processing ends
 
   PickListModel model_;
