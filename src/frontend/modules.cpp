@@ -1,6 +1,8 @@
 #include "frontend/modules.h"
 
 #include "frontend/online_runs.h"
+#include "frontend/reader/message_reader.h"
+#include "frontend/reader/quickscan_tagger.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
@@ -17,6 +19,8 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+  m.readMessages = ReadMessages;
+  m.tagQuickScanList = TagQuickScanList;
   return m;
 }
 

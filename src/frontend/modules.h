@@ -20,6 +20,16 @@ namespace kv {
 
 class Menu;
 
+// What Reply in the message reader hands the composer: the message
+// answered. The composer makes the reply's header from it (for a forum
+// message the service's reply command with this number).
+struct ReplyHeader {
+  int32_t messageNumber = 0;  // the forum message answered; 0 for a mail
+  uint16_t section = 0;
+  std::string subject;        // the message's subject
+  std::string from;           // its author, as its header names him
+};
+
 struct FrontEndModules {
   // Help.
   std::function<bool()> helpAvailable;
@@ -43,7 +53,8 @@ struct FrontEndModules {
 
   // Messages.
   std::function<void(const std::string& path, ForumNode* forum)> readMessages;  // may change CurrentFileBase
-  std::function<void(int mail)> composeMessage;                                // 1 mail, 0 forum message
+  // 1 mail, 0 forum message; reply: the message answered, or none for a new one.
+  std::function<void(int mail, const ReplyHeader* reply)> composeMessage;
   std::function<void(const std::string& repPath)> viewOutbox;
   std::function<void(const std::string& qsPath)> tagQuickScanList;
   std::function<void()> uploadFileAsMail;

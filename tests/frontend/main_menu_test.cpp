@@ -110,13 +110,15 @@ TEST(MainMenu, ItemsOfModulesNotBuiltStayDisabled) {
   MenuRig rig;
   rig.AddForum("IBMNET", "IBM Users");
   rig.Touch(rig.hostDir + "/CISMAIL.MES");
+  rig.Touch(rig.hostDir + "/CISMAIL.REP");
   Modules() = BuiltModules();
-  // Reading the mail needs the reader: the item stays off although the file
-  // is there; the passes need only kvonline.
+  // The outbox needs its viewer: the item stays off although the file is
+  // there, while the reader's item is on; the passes need only kvonline.
   rig.Keys("<Alt-X>");
   ASSERT_EQ(BuildMainMenu(), 0);
   UpdateMailItems();
-  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
+  EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
+  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemOutbox));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemGeneralConfig));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemEditor));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemPass1));
