@@ -22,7 +22,7 @@ using testutil::WriteFile;
 // The first line the QuickScan step writes, the service's list, and lines
 // of its text that are no headers.
 std::string QuickScanFixture() {
-  return testutil::CrLf({
+  return testutil::CrLfLines({
       "QS in IBMNET, 10:31:40 15-Mar-94",
       "",
       "Section 3 - Printers",

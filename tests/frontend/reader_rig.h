@@ -68,36 +68,26 @@ class ReaderRig : public MenuRig {
   int beeps = 0;
 };
 
-// Lines with CR LF ends.
-inline std::string CrLf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view l : lines) {
-    out += l;
-    out += "\r\n";
-  }
-  return out;
-}
-
 // A forum visit's header message as forum entry writes it.
 inline std::string VisitHeader(std::string_view date) {
-  return CrLf({"#: 0 S0/Forum Header Announcement", "    " + std::string(date) + "  10:31:40", "Sb: Pass 1 Header",
+  return CrLfLines({"#: 0 S0/Forum Header Announcement", "    " + std::string(date) + "  10:31:40", "Sb: Pass 1 Header",
                "Fr: Kivra", "To: John Smith 70000,100", "", "Welcome to the IBM Users Forum", ""});
 }
 
 // The messages of the forum fixture, each as the file holds it.
 inline std::string Message10() {
-  return CrLf({"#: 10 S3/Printers", "    14-Mar-94  22:10:05", "Sb: #9-LaserJet under OS/2",
+  return CrLfLines({"#: 10 S3/Printers", "    14-Mar-94  22:10:05", "Sb: #9-LaserJet under OS/2",
                "Fr: Jane Doe 71234,567", "To: John Smith 70000,100", "", "Does the LaserJet driver work?",
                "\tIt prints at 300 dpi.", ""});
 }
 // Code page 437 bytes: u-umlaut 81h, sharp s E1h, a double box C9h CDh BBh.
 inline std::string Message11() {
-  return CrLf({"#: 11 S3/Printers", "    14-Mar-94  23:02:11", "Sb: #10-LaserJet under OS/2",
+  return CrLfLines({"#: 11 S3/Printers", "    14-Mar-94  23:02:11", "Sb: #10-LaserJet under OS/2",
                "Fr: Hans M\x81ller 72000,11", "To: Jane Doe 71234,567", "",
                "Gr\x81\xE1" "e aus M\x81nchen: \xC9\xCD\xBB", ""});
 }
 inline std::string Message12() {
-  return CrLf({"#: 12 S5/Utilities", "    15-Mar-94  12:00:00", "Sb: ZIP tools", "Fr: Ann Lee 73000,3",
+  return CrLfLines({"#: 12 S5/Utilities", "    15-Mar-94  12:00:00", "Sb: ZIP tools", "Fr: Ann Lee 73000,3",
                "To: All", "", "Which unzip do you use?", ""});
 }
 // Two visits: the header, 10 and 11; the header and 12.
@@ -106,7 +96,7 @@ inline std::string ForumFixture() {
 }
 
 inline std::string Mail(std::string_view from, std::string_view subject, std::string_view text) {
-  return CrLf({"Date:  14-Mar-94 18:05 EST", "From:  " + std::string(from), "Subj:  " + std::string(subject), "",
+  return CrLfLines({"Date:  14-Mar-94 18:05 EST", "From:  " + std::string(from), "Subj:  " + std::string(subject), "",
                std::string(text), ""});
 }
 // CISMAIL.MES with two retrievals of three and two mails.

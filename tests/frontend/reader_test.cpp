@@ -43,9 +43,9 @@ TEST(MessageReader, ShowsTheVisitsTheirMessagesAndEachText) {
 
   const View* threads = ViewWith(rig.views, 2, "IBMNET.MES: 2 visits");
   ASSERT_NE(threads, nullptr);
-  EXPECT_NE(Row(*threads, 3).find("║   1  15-Mar-94  Pass 1 Header                          3 messages"),
+  EXPECT_NE(Row(*threads, 3).find("║   1  15-Mar-94  10-11          LaserJet under OS/2     3 messages"),
             std::string::npos) << Dump(*threads);
-  EXPECT_NE(Row(*threads, 4).find("   2  16-Mar-94  Pass 1 Header                          2 messages"),
+  EXPECT_NE(Row(*threads, 4).find("   2  16-Mar-94  12             ZIP tools               2 messages"),
             std::string::npos);
   EXPECT_NE(Row(*threads, 25).find("Enter Read   Esc Leave"), std::string::npos);
 
@@ -83,17 +83,21 @@ TEST(MessageReader, MarkingTenAndElevenWritesTheirDeleteRequestsWhenLeft) {
   EXPECT_EQ(rig.beeps, 1);
   EXPECT_EQ(ReadFile(rig.Work("DLT")), "10\r\n11\r\n");
   EXPECT_EQ(rig.Stored().PendingFlags() & kPendingDeletes, kPendingDeletes);
+  EXPECT_TRUE(rig.Stored().PassPending()) << "the forum window's pending mark follows the requests";
   EXPECT_NE(ViewWith(rig.views, 4, "║D       10 S3"), nullptr);
   EXPECT_NE(ViewWith(rig.views, 5, "║D       11 S3"), nullptr);
 
   // Read again: the marks come back from the requests; D and Del unmark.
   rig.views.clear();
   Read(rig, rig.Mes(), "<Enter><Down><Enter>d<Esc><Down><Del><Esc><Esc>");
-  EXPECT_NE(ViewWith(rig.views, 3, "   1  15-Mar-94  Pass 1 Header                          3 messages  2 marked"),
+  EXPECT_NE(ViewWith(rig.views, 3, "   1  15-Mar-94  10-11          LaserJet under OS/2     3 messages  2 marked"),
             nullptr);
   EXPECT_NE(ViewWith(rig.views, 2, "#10 S3  Message 2 of 3, visit 1 of 2  [Delete]"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(rig.Work("DLT")));
   EXPECT_EQ(rig.Stored().PendingFlags() & kPendingDeletes, 0);
+  rig.Touch(rig.Work("SEC"));  // with its section names fetched, nothing else is pending
+  Read(rig, rig.Mes(), "<Esc>");
+  EXPECT_FALSE(rig.Stored().PassPending());
 }
 
 TEST(MessageReader, MailInTwoRetrievalsAndTheMailReceivedFlag) {
@@ -168,6 +172,17 @@ TEST(MessageReader, SaveAndPurgeAppendTheMessagesBytesExactly) {
   Read(rig, mail, "<Enter><Down>S<Esc><Esc>");
   EXPECT_EQ(ReadFile(rig.hostDir + "/CISMAIL.SAV"),
             testutil::Mail("Hans Mueller 72000,11", "Drivers", "The new drivers are in LIB 3."));
+}
+
+TEST(MessageReader, AMessageTooLongToShowWholeIsStillSavedWhole) {
+  ReaderRig rig;
+  std::string longText = "#: 20 S3/Printers\r\nSb: Long\r\n\r\n";
+  while (longText.size() < 30000) longText += "A line of a very long message, to pass the load limit.\r\n";
+  WriteFile(rig.Mes(), longText + testutil::Message12());
+  // Shown (cut, with the warning), then saved.
+  Read(rig, rig.Mes(), "<Enter>S<Esc><Esc>");
+  EXPECT_EQ(rig.fileErrors, std::vector<std::string>{"WARNING: Message too long, partial message loaded"});
+  EXPECT_EQ(ReadFile(rig.Work("SAV")), longText);
 }
 
 TEST(MessageReader, ReplyHandsTheComposerTheMessagesNumberAndSubject) {

@@ -1,5 +1,6 @@
 #include "frontend/reader/message_reader.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -97,6 +98,7 @@ class Reader {
   ForumNode* Forum() const { return forumId_.empty() ? nullptr : FindForum(forumId_); }
 
   std::string ThreadItem(int item);
+  std::string ThreadTopic(const ThreadNode& t);
   std::string MessageItem(int item);
   std::string ListTitle() const;
   std::string TextTitle();
@@ -368,11 +370,29 @@ std::string Reader::ThreadItem(int item) {
     if (m->MarkedForDeletion()) ++marked;
     if (m == t.last) break;
   }
-  std::string line = RightAligned(std::to_string(item), 4) + "  " + Column(head.date, 9) + "  " +
-                     Column(mail_ ? head.subject : t.first->subject, 34) + RightAligned(std::to_string(count), 6) +
-                     (count == 1 ? " message " : " messages");
+  std::string line = RightAligned(std::to_string(item), 4) + "  " + Column(head.date, 9) + "  " + ThreadTopic(t) +
+                     RightAligned(std::to_string(count), 6) + (count == 1 ? " message " : " messages");
   if (marked > 0) line += "  " + std::to_string(marked) + " marked";
   return line;
+}
+
+std::string Reader::ThreadTopic(const ThreadNode& t) {
+  if (mail_) return Column(Head(*t.first).subject, 34);
+  // A visit: the numbers it brought and the first numbered message's
+  // subject (the visit's own header message has neither).
+  int32_t low = 0, high = 0;
+  const MessageNode* first = nullptr;
+  for (MessageIt m = t.first;; ++m) {
+    if (m->messageNumber > 0) {
+      if (!first) first = &*m;
+      low = low == 0 ? m->messageNumber : std::min(low, m->messageNumber);
+      high = std::max(high, m->messageNumber);
+    }
+    if (m == t.last) break;
+  }
+  if (!first) return Column(t.first->subject, 34);
+  const std::string range = low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
+  return Column(range, 14) + " " + Column(first->subject, 19);
 }
 
 std::string Reader::MessageItem(int item) {
@@ -425,8 +445,20 @@ void ReadMessages(const std::string& path, ForumNode* forum) {
     Config().SetMailReceived(false);
     SaveConfig();
   }
-  Reader reader(*file, forum);
-  reader.Run();
+  const std::string forumId = forum ? forum->ForumId() : file->OwnForum() ? file->OwnForum()->ForumId() : "";
+  {
+    Reader reader(*file, forum);
+    reader.Run();
+  }
+  // Closing writes the delete requests: the forum's pending mark follows.
+  file.reset();
+  if (ForumNode* f = forumId.empty() ? nullptr : FindForum(forumId)) {
+    const bool pending = ForumHasWork(f);
+    if (f->PassPending() != pending) {
+      f->SetPassPending(pending);
+      SaveForumRecord(f);
+    }
+  }
 }
 
 }  // namespace kv
