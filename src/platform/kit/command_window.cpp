@@ -26,12 +26,26 @@ uint16_t CommandWindow::ReadCommand() {
   return lastCommand_;
 }
 
+bool CommandWindow::Draw() {
+  if (!Window::Draw()) return false;
+  Redraw();
+  return true;
+}
+
+bool CommandWindow::StartProcess() {
+  if (Draw()) return true;
+  lastCommand_ = kCmdError;
+  ReportError(static_cast<uint16_t>(Status()), "");
+  return false;
+}
+
+void CommandWindow::NoteMouse() {
+  mouseCol_ = processor_->MouseCol();
+  mouseRow_ = processor_->MouseRow();
+}
+
 void CommandWindow::Process() {
-  if (!Draw()) {
-    lastCommand_ = kCmdError;
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   while (!EndsProcessing(ReadCommand())) {
   }
 }

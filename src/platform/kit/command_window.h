@@ -24,6 +24,11 @@ class CommandWindow : public Window {
   CommandProcessor& Processor() { return *processor_; }
   void SetProcessor(CommandProcessor* processor) { processor_ = processor; }
 
+  // Draws the window, then what it shows (Redraw).
+  bool Draw() override;
+  // Draws what the window shows again; the kit's widgets draw theirs here.
+  virtual void Redraw() {}
+
   // Draws the window, then reads commands until one that ends processing
   // (see EndsProcessing); the caller reads LastCommand().
   virtual void Process();
@@ -41,6 +46,10 @@ class CommandWindow : public Window {
   void SetErrorProc(ErrorProc proc) { errorProc_ = std::move(proc); }
   void ReportError(uint16_t code, const std::string& text);
   bool HasErrorProc() const { return static_cast<bool>(errorProc_); }
+
+  // The cell of the last mouse key the window took (NoteMouse).
+  int MouseCol() const { return mouseCol_; }
+  int MouseRow() const { return mouseRow_; }
   uint16_t LastError() const { return lastError_; }
 
   // Called for F1 by the widgets that offer help (the text viewer and
@@ -50,6 +59,13 @@ class CommandWindow : public Window {
   // Runs the help hook; false when there is none.
   bool RunHelp();
 
+ protected:
+  // The start of a Process(): draws the window; when it cannot be drawn,
+  // the error command is the last and the window's status is reported.
+  bool StartProcess();
+  // Keeps the processor's mouse cell of the last key.
+  void NoteMouse();
+
  private:
   CommandProcessor* processor_;
   uint16_t lastCommand_ = 0;
@@ -57,6 +73,8 @@ class CommandWindow : public Window {
   uint16_t lastError_ = 0;
   ErrorProc errorProc_;
   HelpHook helpHook_;
+  int mouseCol_ = 0;
+  int mouseRow_ = 0;
 };
 
 }  // namespace kv

@@ -34,4 +34,9 @@ inline constexpr uint16_t kCmdMousePress = 134;  // a button pressed
 inline constexpr uint16_t kCmdMouseQuit = 135;   // right button released
 inline constexpr uint16_t kCmdUser = 200;        // the first of the programs' own
 
+// Characters that the kit's editors take as keys of their own.
+inline constexpr uint8_t kBackspaceChar = 0x08;
+inline constexpr uint8_t kTabChar = 0x09;
+inline constexpr uint8_t kCtrlYChar = 0x19;  // clears a line editor, deletes a text editor's line
+
 }  // namespace kv

@@ -22,12 +22,6 @@ CommandProcessor& FormCommands() {
 EntryForm::EntryForm(const Rect& interior, const ColourPairs& colours, uint32_t options, CommandProcessor* processor)
     : CommandWindow(interior, colours, options, processor ? processor : &FormCommands()) {}
 
-bool EntryForm::Draw() {
-  if (!Window::Draw()) return false;
-  Redraw();
-  return true;
-}
-
 void EntryForm::Redraw() {
   if (!IsShown()) return;
   for (int i = 0; i < model_.FieldCount(); ++i) {
@@ -65,12 +59,11 @@ int EntryForm::FieldAt(int row, int col) const {
 }
 
 bool EntryForm::HandleMouse(uint16_t command) {
-  mouseCol_ = Processor().MouseCol();
-  mouseRow_ = Processor().MouseRow();
+  NoteMouse();
   const Rect& in = Interior();
-  if (!in.Contains(mouseRow_, mouseCol_)) return !Outer().Contains(mouseRow_, mouseCol_);
+  if (!in.Contains(MouseRow(), MouseCol())) return !Outer().Contains(MouseRow(), MouseCol());
   if (command != kCmdMousePress) return false;
-  const int field = FieldAt(mouseRow_ - in.top + 1, mouseCol_ - in.left + 1);
+  const int field = FieldAt(MouseRow() - in.top + 1, MouseCol() - in.left + 1);
   if (field < 0) return false;
   const bool choice = model_.Field(field).kind == FieldKind::kYesNo || model_.Field(field).kind == FieldKind::kChoice;
   if (field == model_.Current() && choice) model_.HandleCommand(kCmdRight, 0);
@@ -93,11 +86,7 @@ void EntryForm::Process() {
     started_ = true;
     shownField_ = -2;
   }
-  if (!Draw()) {
-    SetLastCommand(kCmdError);
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   NoteField();
   for (;;) {
     const uint16_t cmd = ReadCommand();

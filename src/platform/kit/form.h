@@ -49,13 +49,9 @@ class EntryForm : public CommandWindow {
   void SetFieldChangedHook(std::function<void(int field)> hook) { fieldChanged_ = std::move(hook); }
 
   bool Edit();
-  bool Draw() override;
   // Draws every prompt and field again (when shown).
-  void Redraw();
+  void Redraw() override;
   void Process() override;
-
-  int MouseCol() const { return mouseCol_; }
-  int MouseRow() const { return mouseRow_; }
 
  private:
   void Refuse();
@@ -67,8 +63,6 @@ class EntryForm : public CommandWindow {
   bool started_ = false;
   int shownField_ = -2;
   std::function<void(int)> fieldChanged_;
-  int mouseCol_ = 0;
-  int mouseRow_ = 0;
 };
 
 }  // namespace kv

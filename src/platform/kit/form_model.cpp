@@ -10,8 +10,6 @@ namespace kv {
 
 namespace {
 
-constexpr uint8_t kBackspaceChar = 0x08;
-constexpr uint8_t kCtrlYChar = 0x19;
 constexpr char kMaskChar = '*';
 
 bool IsTextKind(FieldKind k) { return k == FieldKind::kText || k == FieldKind::kMasked || k == FieldKind::kNumber; }
@@ -25,6 +23,15 @@ bool ParseNumber(const std::string& text, long& value) {
 
 int Digits(long v) { return static_cast<int>(std::to_string(v).size()); }
 
+FormField NewField(FieldKind kind, std::string prompt, int row, int col) {
+  FormField f;
+  f.kind = kind;
+  f.prompt = std::move(prompt);
+  f.row = row;
+  f.col = col;
+  return f;
+}
+
 }  // namespace
 
 int FormModel::Add(FormField field, Binding binding) {
@@ -35,11 +42,7 @@ int FormModel::Add(FormField field, Binding binding) {
 }
 
 int FormModel::AddText(std::string prompt, int row, int col, size_t capacity, int width, TextGet get, TextSet set) {
-  FormField f;
-  f.kind = FieldKind::kText;
-  f.prompt = std::move(prompt);
-  f.row = row;
-  f.col = col;
+  FormField f = NewField(FieldKind::kText, std::move(prompt), row, col);
   f.capacity = capacity;
   f.width = width;
   Binding b;
@@ -56,11 +59,7 @@ int FormModel::AddMasked(std::string prompt, int row, int col, size_t capacity, 
 }
 
 int FormModel::AddNumber(std::string prompt, int row, int col, long low, long high, NumberGet get, NumberSet set) {
-  FormField f;
-  f.kind = FieldKind::kNumber;
-  f.prompt = std::move(prompt);
-  f.row = row;
-  f.col = col;
+  FormField f = NewField(FieldKind::kNumber, std::move(prompt), row, col);
   f.low = std::min(low, high);
   f.high = std::max(low, high);
   f.width = std::max(Digits(f.low), Digits(f.high));
@@ -72,11 +71,7 @@ int FormModel::AddNumber(std::string prompt, int row, int col, long low, long hi
 }
 
 int FormModel::AddYesNo(std::string prompt, int row, int col, FlagGet get, FlagSet set) {
-  FormField f;
-  f.kind = FieldKind::kYesNo;
-  f.prompt = std::move(prompt);
-  f.row = row;
-  f.col = col;
+  FormField f = NewField(FieldKind::kYesNo, std::move(prompt), row, col);
   f.choices = {"No", "Yes"};
   f.width = 3;
   Binding b;
@@ -87,11 +82,7 @@ int FormModel::AddYesNo(std::string prompt, int row, int col, FlagGet get, FlagS
 
 int FormModel::AddChoice(std::string prompt, int row, int col, std::vector<std::string> choices, IndexGet get,
                          IndexSet set) {
-  FormField f;
-  f.kind = FieldKind::kChoice;
-  f.prompt = std::move(prompt);
-  f.row = row;
-  f.col = col;
+  FormField f = NewField(FieldKind::kChoice, std::move(prompt), row, col);
   if (choices.empty()) choices.emplace_back();
   for (const std::string& c : choices) f.width = std::max(f.width, static_cast<int>(c.size()));
   f.choices = std::move(choices);

@@ -4,11 +4,6 @@
 
 namespace kv {
 
-namespace {
-constexpr uint8_t kBackspaceChar = 0x08;
-constexpr uint8_t kCtrlYChar = 0x19;
-}  // namespace
-
 LineEditModel::LineEditModel(std::string_view text, size_t maxLength, size_t width)
     : text_(text.substr(0, maxLength)), maxLength_(maxLength), width_(width == 0 ? 1 : width) {
   cursor_ = text_.size();

@@ -54,12 +54,6 @@ std::string PickList::ItemLine(int item, bool chosen) const {
   return line;
 }
 
-bool PickList::Draw() {
-  if (!Window::Draw()) return false;
-  Redraw();
-  return true;
-}
-
 void PickList::Redraw() {
   if (!IsShown()) return;
   model_.SetRows(Height());
@@ -105,13 +99,13 @@ void PickList::DrawFrameMarks() {
 }
 
 bool PickList::HandleMouse(uint16_t command) {
-  mouseCol_ = Processor().MouseCol();
-  mouseRow_ = Processor().MouseRow();
+  NoteMouse();
+  const int col = MouseCol(), row = MouseRow();
   const Rect& in = Interior();
   const Rect o = Outer();
-  if (in.Contains(mouseRow_, mouseCol_)) {
+  if (in.Contains(row, col)) {
     int item = 0;
-    if (!model_.ItemAtRow(mouseRow_ - in.top, item)) return false;
+    if (!model_.ItemAtRow(row - in.top, item)) return false;
     model_.ClearSearch();
     model_.SetChoice(item);
     if (command == kCmdMouseSelect) {
@@ -121,14 +115,14 @@ bool PickList::HandleMouse(uint16_t command) {
     return false;
   }
   if (Options() & kWinFramed) {
-    if (closeBox_ && mouseRow_ == o.top && mouseCol_ >= o.left + 1 && mouseCol_ <= o.left + 3) {
+    if (closeBox_ && row == o.top && col >= o.left + 1 && col <= o.left + 3) {
       if (command == kCmdMouseSelect) {
         SetLastCommand(kCmdQuit);
         return true;
       }
       return false;
     }
-    if (ScrollBarPart part = ScrollBarAt(mouseRow_, mouseCol_); part != ScrollBarPart::kNone) {
+    if (ScrollBarPart part = ScrollBarAt(row, col); part != ScrollBarPart::kNone) {
       if (command != kCmdMousePress) return false;
       model_.ClearSearch();
       switch (part) {
@@ -139,17 +133,13 @@ bool PickList::HandleMouse(uint16_t command) {
       }
       return false;
     }
-    if (o.Contains(mouseRow_, mouseCol_)) return false;  // elsewhere on the frame
+    if (o.Contains(row, col)) return false;  // elsewhere on the frame
   }
   return true;  // outside: the caller looks at where
 }
 
 void PickList::Process() {
-  if (!Draw()) {
-    SetLastCommand(kCmdError);
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   for (;;) {
     uint16_t cmd = ReadCommand();
     bool done = false;
@@ -172,7 +162,7 @@ void PickList::Process() {
       case kCmdChar:
         if (search_) {
           uint8_t ch = KeyChar(LastKey());
-          if (ch == 0x08) model_.SearchBackspace(text_);
+          if (ch == kBackspaceChar) model_.SearchBackspace(text_);
           else if (ch >= 0x20) model_.SearchChar(static_cast<char>(ch), text_);
         }
         break;

@@ -45,14 +45,9 @@ class PickList : public CommandWindow {
   // A close box "[" FEh "]" at the left of the top edge.
   void SetCloseBox(bool on) { closeBox_ = on; }
 
-  // Draws the window with its items; false when the window has a status.
-  bool Draw() override;
   // Draws the items and the frame's marks again (when shown).
-  void Redraw();
+  void Redraw() override;
   void Process() override;
-
-  int MouseCol() const { return mouseCol_; }
-  int MouseRow() const { return mouseRow_; }
 
  private:
   std::string ItemLine(int item, bool chosen) const;
@@ -67,8 +62,6 @@ class PickList : public CommandWindow {
   uint8_t rightMark_ = ' ';
   bool search_ = false;
   bool closeBox_ = false;
-  int mouseCol_ = 0;
-  int mouseRow_ = 0;
 };
 
 }  // namespace kv

@@ -25,12 +25,6 @@ void TextEditor::SetText(std::string_view text) {
   Redraw();
 }
 
-bool TextEditor::Draw() {
-  if (!Window::Draw()) return false;
-  Redraw();
-  return true;
-}
-
 void TextEditor::Redraw() {
   if (!IsShown()) return;
   model_.SetView(Height(), Width());
@@ -41,9 +35,7 @@ void TextEditor::Redraw() {
                          std::to_string(model_.CursorColumn() + 1) + (model_.InsertMode() ? "  Ins  " : "  Ovr  ") +
                          std::to_string(model_.Size()) + "/" + std::to_string(model_.Limit()) +
                          (model_.Changed() ? " * " : " ");
-    const Rect o = Outer();
-    const int start = o.right - 1 - static_cast<int>(status.size());
-    if (start > o.left) PutOnFrame(o.bottom, start, status, Attr(kTitlePair));
+    PutOnBottomEdge(status, Attr(kTitlePair));
   }
   GotoXY(model_.CursorLine() - model_.Top() + 1, model_.CursorColumn() - model_.Left() + 1);
   TheScreen().SetCursorShape(model_.InsertMode() ? CursorShape::Underline : CursorShape::Block);
@@ -55,24 +47,19 @@ void TextEditor::Show(EditorEvent event) {
 }
 
 bool TextEditor::HandleMouse(uint16_t command) {
-  mouseCol_ = Processor().MouseCol();
-  mouseRow_ = Processor().MouseRow();
+  NoteMouse();
   const Rect& in = Interior();
-  if (in.Contains(mouseRow_, mouseCol_)) {
+  if (in.Contains(MouseRow(), MouseCol())) {
     if (command == kCmdMousePress)
-      model_.SetCursorAt(model_.Top() + mouseRow_ - in.top, model_.Left() + mouseCol_ - in.left);
+      model_.SetCursorAt(model_.Top() + MouseRow() - in.top, model_.Left() + MouseCol() - in.left);
     return false;
   }
-  return !Outer().Contains(mouseRow_, mouseCol_);
+  return !Outer().Contains(MouseRow(), MouseCol());
 }
 
 void TextEditor::Process() {
   CursorKeeper keep;
-  if (!Draw()) {
-    SetLastCommand(kCmdError);
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   for (;;) {
     const uint16_t cmd = ReadCommand();
     if (auto it = insertKeys_.find(LastKey()); it != insertKeys_.end()) {

@@ -50,13 +50,9 @@ class TextEditor : public CommandWindow {
   // The key puts the byte in at the cursor, whatever else it is bound to.
   void BindInsertByte(uint16_t key, uint8_t byte) { insertKeys_[key] = byte; }
 
-  bool Draw() override;
   // Draws the text, the cursor and the bottom edge again (when shown).
-  void Redraw();
+  void Redraw() override;
   void Process() override;
-
-  int MouseCol() const { return mouseCol_; }
-  int MouseRow() const { return mouseRow_; }
 
  private:
   void Show(EditorEvent event);
@@ -64,8 +60,6 @@ class TextEditor : public CommandWindow {
 
   TextEditModel model_;
   std::map<uint16_t, uint8_t> insertKeys_;
-  int mouseCol_ = 0;
-  int mouseRow_ = 0;
 };
 
 }  // namespace kv

@@ -9,9 +9,6 @@ namespace kv {
 namespace {
 
 constexpr char kLineEnd = '\r';
-constexpr uint8_t kBackspaceChar = 0x08;
-constexpr uint8_t kTabChar = 0x09;
-constexpr uint8_t kCtrlYChar = 0x19;
 constexpr int kTabStop = 8;
 
 bool IsSeparator(char c) { return c == ' ' || c == kLineEnd; }

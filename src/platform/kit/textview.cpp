@@ -39,12 +39,6 @@ void TextViewer::SetTop(int line) {
   Redraw();
 }
 
-bool TextViewer::Draw() {
-  if (!Window::Draw()) return false;
-  Redraw();
-  return true;
-}
-
 void TextViewer::Redraw() {
   if (!IsShown()) return;
   model_.SetView(TextRows(), Width());
@@ -59,29 +53,22 @@ void TextViewer::Redraw() {
   }
   if (HasScrollBar()) SetScrollValue(model_.Top(), model_.MaxTop());
   else DrawFrame();
-  const Rect o = Outer();
-  const int start = o.right - 1 - static_cast<int>(position.size());
-  if (start > o.left) PutOnFrame(o.bottom, start, position, Attr(kTitlePair));
+  PutOnBottomEdge(position, Attr(kTitlePair));
 }
 
 bool TextViewer::HandleMouse(uint16_t command) {
-  mouseCol_ = Processor().MouseCol();
-  mouseRow_ = Processor().MouseRow();
-  if (ScrollBarPart part = ScrollBarAt(mouseRow_, mouseCol_); part != ScrollBarPart::kNone) {
+  NoteMouse();
+  if (ScrollBarPart part = ScrollBarAt(MouseRow(), MouseCol()); part != ScrollBarPart::kNone) {
     if (command != kCmdMousePress) return false;
     const uint16_t move[] = {0, kCmdUp, kCmdDown, kCmdPageUp, kCmdPageDown};
     model_.HandleCommand(move[static_cast<int>(part)]);
     return false;
   }
-  return !Outer().Contains(mouseRow_, mouseCol_);  // outside: the caller looks at where
+  return !Outer().Contains(MouseRow(), MouseCol());  // outside: the caller looks at where
 }
 
 void TextViewer::Process() {
-  if (!Draw()) {
-    SetLastCommand(kCmdError);
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   for (;;) {
     const uint16_t cmd = ReadCommand();
     bool done = false;

@@ -41,21 +41,15 @@ class TextViewer : public CommandWindow {
   // Scrolls so that the line (from 1) is the first one shown.
   void SetTop(int line);
 
-  bool Draw() override;
   // Draws the text, the scroll bar and the position again (when shown).
-  void Redraw();
+  void Redraw() override;
   void Process() override;
-
-  int MouseCol() const { return mouseCol_; }
-  int MouseRow() const { return mouseRow_; }
 
  private:
   int TextRows() const;
   bool HandleMouse(uint16_t command);  // true when processing ends
 
   TextViewModel model_;
-  int mouseCol_ = 0;
-  int mouseRow_ = 0;
 };
 
 // The kit's key table with Ctrl-Home and Ctrl-End for the text's first and

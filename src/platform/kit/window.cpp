@@ -222,6 +222,12 @@ void Window::PutOnFrame(int row, int col, std::string_view text, uint8_t attr) {
   for (size_t i = 0; i < text.size(); ++i) PutOnFrame(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
 }
 
+void Window::PutOnBottomEdge(std::string_view text, uint8_t attr) {
+  const Rect& o = drawnOuter_;
+  const int start = o.right - 1 - static_cast<int>(text.size());
+  if (start > o.left) PutOnFrame(o.bottom, start, text, attr);
+}
+
 void Window::DrawFrame() {
   const Rect& o = drawnOuter_;
   if (!shown_ || !drawnFramed_ || o.Width() < 2 || o.Height() < 2) return;

@@ -118,6 +118,9 @@ class Window {
   // frame are left alone. Goes under covering windows as every write does.
   void PutOnFrame(int row, int col, uint8_t ch, uint8_t attr);
   void PutOnFrame(int row, int col, std::string_view text, uint8_t attr);
+  // A text at the right end of the bottom edge, before the corner's
+  // neighbour; nothing when the edge is too short for it.
+  void PutOnBottomEdge(std::string_view text, uint8_t attr);
 
   // Moves the interior's contents; the rows that come free are blanks in
   // the text attribute. A window that no other covers moves whole rows.

@@ -208,5 +208,25 @@ TEST(EntryForm, ClicksChooseFieldsAndHelpKnowsWhichOne) {
   EXPECT_EQ(visited, (std::vector<int>{0, 2}));
 }
 
+TEST(TextWidgets, EachWaitsThroughTheProgramsKeyTest) {
+  ScreenRig rig;
+  int idle = 0;
+  SetDefaultKeyTest([&] {
+    ++idle;
+    return TheKeyboard().KeyPressed();
+  });
+  TextViewer viewer({5, 5, 30, 8}, TestColours());
+  TextEditor editor({5, 5, 30, 8}, TestColours(), 100, 20);
+  HostForm form;
+  for (CommandWindow* w : std::initializer_list<CommandWindow*>{&viewer, &editor, &form.form}) {
+    const int before = idle;
+    rig.Keys("<Esc>");
+    w->Process();
+    EXPECT_GT(idle, before);
+    EXPECT_EQ(w->LastCommand(), kCmdQuit);
+    w->Erase();
+  }
+}
+
 }  // namespace
 }  // namespace kv
