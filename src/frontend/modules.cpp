@@ -1,6 +1,7 @@
 #include "frontend/modules.h"
 
 #include "frontend/desktop.h"
+#include "frontend/messages/message_ui.h"
 #include "frontend/help.h"
 #include "frontend/online_runs.h"
 #include "frontend/popups.h"
@@ -38,6 +39,14 @@ FrontEndModules BuiltModules() {
   m.popupInput = [](std::string_view prompt, std::string& text) { return dialogs::PopupInput(prompt, text); };
   m.errorProc = dialogs::MenuErrorProc;
   return m;
+}
+
+void InstallBuiltModules() {
+  Modules() = BuiltModules();
+  MessageUi ui;  // the progress box stays the screen services' own
+  ui.error = [](std::string_view text) { PopupError(text); };
+  ui.yesNo = [](std::string_view text, bool defaultYes) { return PopupYesNo(text, defaultYes ? 1 : 0, 0) == 1; };
+  SetMessageFileUi(ui);
 }
 
 // Until the dialogs module is in the table, the screen services ask.

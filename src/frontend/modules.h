@@ -94,7 +94,8 @@ struct FrontEndModules {
 FrontEndModules& Modules();
 // The entry points of the modules built so far.
 FrontEndModules BuiltModules();
-inline void InstallBuiltModules() { Modules() = BuiltModules(); }
+// Installs them, and makes the message files speak through the dialogs.
+void InstallBuiltModules();
 
 // The calls of the resident code: without the dialogs module the screen
 // services ask; without the maintenance module the status area stays.

@@ -51,8 +51,9 @@ TEST(QuickScanTagger, TagsBecomeReadLinesThePassTakesAsMessageCommands) {
   WriteFile(rig.Work("QS"), QuickScanFixture());
   WriteFile(rig.Work("GET"), "; fetched by hand\r\nREA NUM:400000");  // no line end at its end
   // Tag 412345 and 412360, untag 412350 again; "1a" has no number to ask for.
-  rig.Keys("<Space><Ins><Up><Enter><Enter><Space><Esc>");
+  rig.Keys("<F1><Space><Ins><Up><Enter><Enter><Space><Esc>");
   TagQuickScanList(rig.Work("QS"));
+  EXPECT_TRUE(rig.Called("showHelp(8)"));
 
   const testutil::View* list = ViewWith(rig.views, 2, "QuickScan: IBMNET.QS, 4 headers");
   ASSERT_NE(list, nullptr);

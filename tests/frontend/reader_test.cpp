@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "datafiles/forum_database.h"
 #include "frontend/printing/printer.h"
 #include "frontend/reader/message_reader.h"
@@ -39,7 +41,8 @@ TEST(MessageReader, ShowsTheVisitsTheirMessagesAndEachText) {
   ReaderRig rig;
   WriteFile(rig.Mes(), testutil::ForumFixture());
   // Visit 1, message 10, on to 11, into the next visit, back out level by level.
-  Read(rig, rig.Mes(), "<Enter><Down><Enter>N]<Esc><Esc><Esc>");
+  Read(rig, rig.Mes(), "<F1><Enter><Down><Enter><F1>N]<Esc><Esc><Esc>");
+  EXPECT_EQ(std::count(rig.calls.begin(), rig.calls.end(), "showHelp(7)"), 2) << "F1 in a list and in a text";
 
   const View* threads = ViewWith(rig.views, 2, "IBMNET.MES: 2 visits");
   ASSERT_NE(threads, nullptr);

@@ -9,6 +9,7 @@
 #include "datafiles/forum_database.h"
 #include "datafiles/pending_work.h"
 #include "frontend/config_start.h"
+#include "frontend/help.h"
 #include "frontend/messages/message_files.h"
 #include "frontend/modules.h"
 #include "frontend/printing/print_text.h"
@@ -29,12 +30,12 @@ namespace kv {
 
 namespace {
 
-constexpr std::string_view kThreadHints = " \x01" "Enter\x01 Read   \x01" "Esc\x01 Leave";
+constexpr std::string_view kThreadHints = " \x01" "F1\x01 Help   \x01" "Enter\x01 Read   \x01" "Esc\x01 Leave";
 constexpr std::string_view kListHints =
-    " \x01" "Enter\x01 Read  \x01" "Del\x01 Mark  \x01" "R\x01" "eply  \x01" "S\x01" "ave  p\x01" "U\x01" "rge  "
+    " \x01" "F1\x01 Help  \x01" "Enter\x01 Read  \x01" "Del\x01 Mark  \x01" "R\x01" "eply  \x01" "S\x01" "ave  p\x01" "U\x01" "rge  "
     "\x01" "P\x01" "rint  \x01" "[ ]\x01 Thread  \x01" "Esc\x01 Back";
 constexpr std::string_view kTextHints =
-    " \x01" "N\x01" "ext  \x01" "B\x01" "ack  \x01" "[ ]\x01 Thread  \x01" "Del\x01 Mark  \x01" "R\x01" "eply  "
+    " \x01" "F1\x01 Help  \x01" "N\x01" "ext  \x01" "B\x01" "ack  \x01" "[ ]\x01 Thread  \x01" "Del\x01 Mark  \x01" "R\x01" "eply  "
     "\x01" "S\x01" "ave  p\x01" "U\x01" "rge  \x01" "P\x01" "rint  \x01" "Esc\x01 List";
 constexpr std::string_view kNoComposer = "The message composer is not available";
 
@@ -62,6 +63,11 @@ void BindMessageKeys(CommandProcessor& p) {
   p.Bind('[', kReaderPreviousThread);
   p.Bind(NavKeyCode(NavKey::PgDn, kModCtrl), kReaderNextThread);
   p.Bind(NavKeyCode(NavKey::PgUp, kModCtrl), kReaderPreviousThread);
+  p.Bind(kKeyF1, kReaderHelp);
+}
+
+void ReaderHelp() {
+  if (Modules().showHelp) Modules().showHelp(kHelpReaderKeys);
 }
 
 class Reader {
@@ -139,6 +145,8 @@ Reader::Reader(MessageFile& file, ForumNode* forum)
   BindMessageKeys(textKeys_);
   BindLetter(textKeys_, 'N', kReaderNext);
   BindLetter(textKeys_, 'B', kReaderPrevious);
+  textKeys_.Bind(kKeyF1, kCmdHelp);
+  viewer_.SetHelpHook(ReaderHelp);
   for (Window* w : {static_cast<Window*>(&threadList_), static_cast<Window*>(&messageList_),
                     static_cast<Window*>(&viewer_)}) {
     UseDialogFrame(*w);
@@ -174,6 +182,7 @@ Reader::Level Reader::RunThreadList() {
         return Level::Messages;
       case kCmdQuit:
       case kCmdError: return Level::Done;
+      case kReaderHelp: ReaderHelp(); break;
       default: break;  // a click elsewhere, a key of no use here
     }
   }
@@ -281,6 +290,7 @@ bool Reader::Act(uint16_t command) {
     case kReaderSave: Save(); return true;
     case kReaderPurge: Purge(); return true;
     case kReaderPrint: PrintText(file_.LoadMessageBody(Current())); return true;
+    case kReaderHelp: ReaderHelp(); return true;
     default: return false;
   }
 }

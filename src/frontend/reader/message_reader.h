@@ -11,7 +11,8 @@
 // level and leaves from the top. Del or D marks, R replies, S saves, U
 // purges, P prints; in a message N (or Enter) and B go to the next and
 // previous message, "]" and "[" (or Ctrl-PgDn and Ctrl-PgUp) to the next
-// and previous thread, which the message list knows too.
+// and previous thread, which the message list knows too. F1 shows the
+// reader's help.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ enum ReaderCommand : uint8_t {
   kReaderSave,
   kReaderPurge,
   kReaderPrint,
+  kReaderHelp,
 };
 
 }  // namespace kv

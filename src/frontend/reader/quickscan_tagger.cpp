@@ -5,6 +5,7 @@
 #include "datafiles/forum_database.h"
 #include "datafiles/pending_work.h"
 #include "frontend/forum_window.h"
+#include "frontend/help.h"
 #include "frontend/modules.h"
 #include "frontend/reader/reader_screen.h"
 #include "frontend/reader/reader_support.h"
@@ -25,10 +26,11 @@ namespace kv {
 
 namespace {
 
-enum : uint8_t { kTagToggle = 201, kTagAll, kTagNone };
+enum : uint8_t { kTagToggle = 201, kTagAll, kTagNone, kTagHelp };
 
 constexpr std::string_view kTaggerHints =
-    " \x01" "Space\x01 Tag   \x01" "+\x01 All   \x01" "-\x01 None   \x01" "Esc\x01 Done        * requested already";
+    " \x01" "F1\x01 Help   \x01" "Space\x01 Tag   \x01" "+\x01 All   \x01" "-\x01 None   \x01" "Esc\x01 Done"
+    "      * requested already";
 constexpr char kTagMark = static_cast<char>(0xFB);  // a check mark
 constexpr char kRequestedMark = '*';
 
@@ -110,6 +112,7 @@ void TagQuickScanList(const std::string& qsPath) {
   keys.Bind(kKeyIns, kTagToggle);
   keys.Bind('+', kTagAll);
   keys.Bind('-', kTagNone);
+  keys.Bind(kKeyF1, kTagHelp);
   const Rect area = ReaderArea();
   PickList list(area, SetColours(1), kDefaultWindowOptions | kWinFramed, area.Width(),
                 static_cast<int>(headers.size()),
@@ -142,6 +145,9 @@ void TagQuickScanList(const std::string& qsPath) {
         for (size_t k = 0; k < headers.size(); ++k) tagged[k] = taggable(k);
         break;
       case kTagNone: tagged.assign(headers.size(), false); break;
+      case kTagHelp:
+        if (Modules().showHelp) Modules().showHelp(kHelpQuickScanKeys);
+        break;
       case kCmdQuit:
       case kCmdError: done = true; break;
       default: break;
