@@ -14,21 +14,12 @@
 
 #include "datafiles/externals.h"
 #include "datafiles/forum_database.h"
+#include "frontend/messages/reply_header.h"
 #include "shared/config/config.h"
 
 namespace kv {
 
 class Menu;
-
-// What Reply in the message reader hands the composer: the message
-// answered. The composer makes the reply's header from it (for a forum
-// message the service's reply command with this number).
-struct ReplyHeader {
-  int32_t messageNumber = 0;  // the forum message answered; 0 for a mail
-  uint16_t section = 0;
-  std::string subject;        // the message's subject
-  std::string from;           // its author, as its header names him
-};
 
 struct FrontEndModules {
   // Help.

@@ -113,13 +113,14 @@ TEST(MainMenu, ItemsOfModulesNotBuiltStayDisabled) {
   rig.Touch(rig.hostDir + "/CISMAIL.MES");
   rig.Touch(rig.hostDir + "/CISMAIL.REP");
   Modules() = BuiltModules();
-  // The outbox needs its viewer: the item stays off although the file is
-  // there, while the reader's item is on; the passes need only kvonline.
+  // The reader's and the outbox's items are on with their files; the
+  // configuration screen and the editor are not built, so their items stay
+  // off; the passes need only kvonline.
   rig.Keys("<Alt-X>");
   ASSERT_EQ(BuildMainMenu(), 0);
   UpdateMailItems();
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
-  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemOutbox));
+  EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemOutbox));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemGeneralConfig));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemEditor));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemPass1));

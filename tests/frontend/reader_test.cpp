@@ -12,6 +12,8 @@
 #include "frontend/printing/printer.h"
 #include "frontend/reader/message_reader.h"
 #include "reader_rig.h"
+#include "shared/formats/line_reader.h"
+#include "shared/formats/reply_file.h"
 #include "shared/config/config.h"
 
 namespace kv {
@@ -211,6 +213,25 @@ TEST(MessageReader, ReplyHandsTheComposerTheMessagesNumberAndSubject) {
   Modules().composeMessage = nullptr;
   Read(rig, rig.Mes(), "<Enter><End>R<Esc><Esc>");
   EXPECT_TRUE(rig.Called("popupMessage(The message composer is not available)"));
+}
+
+TEST(MessageReader, AReplyThroughTheComposerAnswersTheMessagesNumber) {
+  ReaderRig rig;
+  WriteFile(rig.Mes(), testutil::ForumFixture());
+  Modules().composeMessage = BuiltModules().composeMessage;
+  // Message 11, R, the reply's text, F10 keeps it; out of the reader.
+  Read(rig, rig.Mes(), "<Enter><End><Enter>RThanks, Hans.<F10><Esc><Esc><Esc>");
+  LineReader lines;
+  ASSERT_EQ(lines.Open(rig.Work("REP")), 0);
+  const std::vector<ReplyBlock> replies = ScanReplies(lines, false, HeaderTest::Trimmed);
+  ASSERT_EQ(replies.size(), 1u);
+  const ForumReplyHeader h = ParseForumReplyHeader(HeaderText(replies[0].header.text));
+  EXPECT_TRUE(h.IsReply());
+  EXPECT_EQ(h.command, "REPLY 11");
+  EXPECT_EQ(h.subject, "LaserJet under OS/2");
+  EXPECT_EQ(h.recipient, "Hans M\x81ller 72000,11");
+  EXPECT_NE(ReadFile(rig.Work("REP")).find("Thanks, Hans.\r\n"), std::string::npos);
+  EXPECT_TRUE(rig.forum->PassPending());
 }
 
 TEST(MessageReader, PrintSendsTheMessageText) {
