@@ -29,9 +29,11 @@ inline constexpr int kHelpContents = 3;   // the contents list itself
 inline constexpr int kHelpEditorKeys = 4;
 inline constexpr int kHelpFormKeys = 5;
 inline constexpr int kHelpViewerKeys = 6;
-inline constexpr int kHelpListKeys = 7;        // the maintenance lists
-inline constexpr int kHelpRecordFormKeys = 8;  // their forms
-inline constexpr int kHelpColourKeys = 9;      // the colours selection
+inline constexpr int kHelpReaderKeys = 7;     // the message reader
+inline constexpr int kHelpQuickScanKeys = 8;  // the QuickScan tagger
+inline constexpr int kHelpListKeys = 9;         // the maintenance lists
+inline constexpr int kHelpRecordFormKeys = 10;  // their forms
+inline constexpr int kHelpColourKeys = 11;      // the colours selection
 
 // The widest line a topic may have.
 inline constexpr int kHelpTextWidth = 63;
