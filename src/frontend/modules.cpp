@@ -1,6 +1,7 @@
 #include "frontend/modules.h"
 
 #include "frontend/online_runs.h"
+#include "frontend/request_screens.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
@@ -17,6 +18,10 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+  m.enterDownloadRequests = EnterDownloadRequests;
+  m.whatsNewThisWeek = WhatsNewThisWeek;
+  m.onlineProcessFileName = OnlineProcessFileName;
+  m.customLibraryScans = CustomLibraryScans;
   return m;
 }
 

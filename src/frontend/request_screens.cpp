@@ -1,0 +1,127 @@
+#include "frontend/request_screens.h"
+
+#include "datafiles/forum_database.h"
+#include "datafiles/host_database.h"
+#include "frontend/modules.h"
+#include "frontend/requests/request_writers.h"
+#include "passes/work_files.h"
+#include "platform/dos/files.h"
+#include "shared/formats/text.h"
+
+namespace kv {
+
+namespace {
+
+ForumNode* ForumOrSay() {
+  ForumNode* forum = CurrentForum();
+  if (!forum) PopupError("No forum is selected");
+  return forum;
+}
+
+// "1 4, 7" as items.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!word.empty()) out.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) out.push_back(std::move(word));
+  return out;
+}
+
+}  // namespace
+
+void EnterDownloadRequests(std::string lib, std::string file, std::string local, std::string /*extra*/) {
+  ForumNode* forum = ForumOrSay();
+  if (!forum) return;
+  const std::string id = forum->ForumId();
+  for (;;) {
+    if (!PopupInput("Library number:", lib) || TrimText(lib).empty()) return;
+    if (!PopupInput("File name on the service:", file) || TrimText(file).empty()) return;
+    if (!PopupInput("Local file name (empty: the same):", local)) return;
+    forum = FindForum(id);
+    if (!forum) return;
+    const RequestWrite w = AppendDownloadRequest(*forum, {TrimText(lib), TrimText(file), TrimText(local)});
+    if (w.ok) {
+      // Ready for the next one from the same library.
+      file.clear();
+      local.clear();
+    } else {
+      PopupError(w.message);
+    }
+  }
+}
+
+void WhatsNewThisWeek() {
+  const HostRecord* host = CurrentHost();
+  if (!host) {
+    PopupError("No host is selected");
+    return;
+  }
+  const std::string hostDir = host->HostDir();
+  const std::optional<std::string> text = PathIn(hostDir, "WHATSNEW");
+  if (!text || !FileExists(ResolveDosName(*text))) {
+    PopupMessage("Run \"Update What's New\" first");
+    return;
+  }
+  std::vector<std::string> items;
+  if (!LoadWhatsNewRequest(hostDir, items)) {
+    PopupError("Error reading WHATSNEW.GET");
+    return;
+  }
+  std::string answer;
+  for (const std::string& i : items) answer += (answer.empty() ? "" : " ") + i;
+  for (;;) {
+    if (!PopupInput("What's New items to fetch (numbers):", answer)) return;
+    const RequestWrite w = WriteWhatsNewRequest(hostDir, Words(answer));
+    if (w.ok) return;
+    PopupError(w.message);
+  }
+}
+
+std::string OnlineProcessFileName(bool isSysOp) {
+  ForumNode* forum = ForumOrSay();
+  if (!forum) return "";
+  bool sysOp = false;
+  if (isSysOp) sysOp = PopupYesNo("Edit the SysOp script (SO) instead of the custom pass (CLS)?", 0, 0) == 1;
+  const std::string path = RequestFilePath(*forum, sysOp ? work_ext::kSysOpScript : work_ext::kClosingScript);
+  if (path.empty()) {
+    PopupError("The forum's file name is too long");
+    return "";
+  }
+  if (sysOp && !(forum->PendingFlags() & kPendingSysOpScript)) {
+    SetForumPending(forum, kPendingSysOpScript);
+    if (!SaveForumRecord(forum)) PopupError("The forum's record could not be saved");
+  }
+  return path;
+}
+
+void CustomLibraryScans() {
+  ForumNode* forum = ForumOrSay();
+  if (!forum) return;
+  const std::string id = forum->ForumId();
+  std::string shortLibs = forum->ShortScanLibs();
+  std::string longLibs = forum->LongScanLibs();
+  if (!PopupInput("Libraries for a short scan (empty: none):", shortLibs)) return;
+  if (!PopupInput("Libraries for a long scan (empty: none):", longLibs)) return;
+  const bool newOnly =
+      !TrimText(longLibs).empty() && PopupYesNo("Long scan: list only the files that are new?", 0, 0) == 1;
+  forum = FindForum(id);
+  if (!forum) return;
+  if (HasControlChar(shortLibs) || HasControlChar(longLibs) || !forum->SetShortScanLibs(TrimText(shortLibs)) ||
+      !forum->SetLongScanLibs(TrimText(longLibs))) {
+    PopupError("The libraries do not fit");
+    return;
+  }
+  forum->SetShortScanOn(!TrimText(shortLibs).empty());
+  forum->SetLongScanOn(!TrimText(longLibs).empty());
+  forum->SetLongScanNewOnly(newOnly);
+  if (!SaveForumRecord(forum)) PopupError("The forum's record could not be saved");
+}
+
+}  // namespace kv

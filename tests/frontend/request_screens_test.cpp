@@ -1,0 +1,94 @@
+#include "frontend/request_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "datafiles/pending_work.h"
+#include "frontend/modules.h"
+#include "frontend/requests/requests_rig.h"
+#include "platform/screen/headless.h"
+#include "testutil/files.h"
+#include "testutil/ui_rig.h"
+
+namespace kv {
+namespace {
+
+// The screens on the headless screen with keys, over one host and forum.
+class RequestScreens : public ::testing::Test {
+ protected:
+  RequestScreens() {
+    Modules() = FrontEndModules{};
+    SetScreenLogPath(forum.dir / "screen.log");
+  }
+  ~RequestScreens() override { SetScreenLogPath(""); }
+  std::string Shown() const { return testutil::ReadFile(forum.dir / "screen.log"); }
+
+  testutil::UiRig ui;
+  testing::RequestsRig forum;
+};
+
+TEST_F(RequestScreens, DownloadsTypedByHandAreAppendedUntilEsc) {
+  ui.Keys("003<Enter>PROG.ZIP<Enter>prog.zip<Enter>"  // one request
+          "<Enter>READ.ME<Enter><Enter>"                // the same library, no local name
+          "<Enter>BAD;NAME<Enter><Enter><Enter>"        // refused, said, asked again
+          "<Esc>");
+  EnterDownloadRequests("", "", "", "");
+  std::vector<DownloadRequest> back = forum.PassDownloads();
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].library, "3");
+  EXPECT_EQ(back[0].serviceFile, "PROG.ZIP");
+  EXPECT_EQ(back[0].localFile, "prog.zip");
+  EXPECT_EQ(back[1].library, "3");
+  EXPECT_EQ(back[1].localFile, "READ.ME");
+  EXPECT_NE(Shown().find("The file name holds a \";\""), std::string::npos) << Shown();
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingDownloads);
+}
+
+TEST_F(RequestScreens, WhatsNewItemsGoToTheHostDirectory) {
+  ui.Keys("<Enter>");
+  WhatsNewThisWeek();  // nothing captured yet
+  EXPECT_NE(Shown().find("Run \"Update What's New\" first"), std::string::npos) << Shown();
+  EXPECT_FALSE(forum.Exists("WHATSNEW.GET"));
+
+  forum.dir.Write("WHATSNEW", "What's New This Week\r\n 1 Fares\r\n 2 News\r\n");
+  ui.Keys("2 x<Enter><Enter>2, 11<Enter>");  // "x" refused, then two items
+  WhatsNewThisWeek();
+  EXPECT_NE(Shown().find("\"x\" is not an item number"), std::string::npos) << Shown();
+  EXPECT_EQ(forum.PassWhatsNew(), (std::vector<std::string>{"2", "11"}));
+
+  ui.Keys("<Backspace><Backspace><Backspace><Backspace><Backspace><Enter>");  // all taken back
+  WhatsNewThisWeek();
+  EXPECT_FALSE(forum.Exists("WHATSNEW.GET"));
+}
+
+TEST_F(RequestScreens, TheSysOpScriptIsOfferedToASysOpAndMarkedPending) {
+  EXPECT_EQ(OnlineProcessFileName(false), forum.dir / "IBMNET.CLS");
+  ui.Keys("N");
+  EXPECT_EQ(OnlineProcessFileName(true), forum.dir / "IBMNET.CLS");
+  EXPECT_EQ(forum.BitsOnDisk(), 0);
+  ui.Keys("Y");
+  EXPECT_EQ(OnlineProcessFileName(true), forum.dir / "IBMNET.SO");
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingSysOpScript);
+}
+
+TEST_F(RequestScreens, LibraryScansAreSavedAsOneShotRequests) {
+  ui.Keys("1,3<Enter>5<Enter>Y");
+  CustomLibraryScans();
+  ASSERT_EQ(forum.BitsOnDisk(), 0);  // reloads the record from FORUMS.DB
+  ForumNode* f = CurrentForum();
+  EXPECT_EQ(f->ShortScanLibs(), "1,3");
+  EXPECT_TRUE(f->ShortScanOn());
+  EXPECT_EQ(f->LongScanLibs(), "5");
+  EXPECT_TRUE(f->LongScanOn());
+  EXPECT_TRUE(f->LongScanNewOnly());
+  EXPECT_TRUE(ForumHasWork(f));
+
+  // Emptied, neither scan runs.
+  ui.Keys("<Backspace><Backspace><Backspace><Enter><Backspace><Enter>");
+  CustomLibraryScans();
+  forum.BitsOnDisk();
+  EXPECT_FALSE(CurrentForum()->ShortScanOn());
+  EXPECT_FALSE(CurrentForum()->LongScanOn());
+}
+
+}  // namespace
+}  // namespace kv
