@@ -1,5 +1,6 @@
 #include "frontend/modules.h"
 
+#include "frontend/listing_screens.h"
 #include "frontend/online_runs.h"
 #include "frontend/request_screens.h"
 #include "frontend/shell.h"
@@ -22,6 +23,9 @@ FrontEndModules BuiltModules() {
   m.whatsNewThisWeek = WhatsNewThisWeek;
   m.onlineProcessFileName = OnlineProcessFileName;
   m.customLibraryScans = CustomLibraryScans;
+  m.shortListings = ShortListings;
+  m.longListings = LongListings;
+  m.editDownloadList = EditDownloadList;
   return m;
 }
 

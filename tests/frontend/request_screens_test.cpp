@@ -1,4 +1,6 @@
 #include "frontend/request_screens.h"
+#include "frontend/listing_screens.h"
+#include "frontend/requests/request_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,49 @@ TEST_F(RequestScreens, LibraryScansAreSavedAsOneShotRequests) {
   forum.BitsOnDisk();
   EXPECT_FALSE(CurrentForum()->ShortScanOn());
   EXPECT_FALSE(CurrentForum()->LongScanOn());
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(RequestScreens, FilesTaggedInAListingBecomeRequests) {
+  forum.dir.Write("IBMNET.SEC", "Libraries:\r\n 3 Utilities\r\n");
+  forum.dir.Write("IBMNET.S3", "Library 3 files\r\nPROG.ZIP/Bin  Bytes: 1200\r\nDOCS.TXT/Asc  Bytes: 80\r\n"
+                               "TOOL.ARC/Bin  Bytes: 9\r\n");
+  forum.dir.Write("IBMNET.L3", "long\r\n");  // not a short listing
+  ui.Keys("<Enter>"            // the one short listing
+          "<Enter>"            // its first line names no file: a beep
+          "<Down><Enter>"      // PROG.ZIP for download
+          "<Down><F2>"         // DOCS.TXT for its abstract
+          "<Down><Enter><Enter>"  // TOOL.ARC tagged and untagged again
+          "<Esc><Esc>");
+  ShortListings();
+  std::vector<DownloadRequest> dl = forum.PassDownloads();
+  ASSERT_EQ(dl.size(), 1u);
+  EXPECT_EQ(dl[0].library, "3");
+  EXPECT_EQ(dl[0].serviceFile, "PROG.ZIP");
+  std::vector<AbstractRequest> slr = forum.PassAbstracts();
+  ASSERT_EQ(slr.size(), 1u);
+  EXPECT_EQ(slr[0].file, "DOCS.TXT");
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingDownloads | kPendingAbstracts);
+}
+
+TEST_F(RequestScreens, TheDownloadListIsChangedAndEmptied) {
+  ASSERT_TRUE(WriteDownloadRequests(forum.Forum(), {{"1", "A.ZIP", ""}, {"2", "B.ZIP", "b.zip"}}).ok);
+  ui.Keys("<Down><Enter><Enter><Enter><Backspace><Backspace><Backspace><Backspace><Backspace>mine<Enter>"
+          "<Esc>");
+  EditDownloadList();
+  std::vector<DownloadRequest> dl = forum.PassDownloads();
+  ASSERT_EQ(dl.size(), 2u);
+  EXPECT_EQ(dl[1].localFile, "mine");
+
+  ui.Keys("<Del><Del>");  // the last one dropped ends the list
+  EditDownloadList();
+  EXPECT_FALSE(forum.Exists("IBMNET.DL"));
+  EXPECT_EQ(forum.BitsOnDisk(), 0);
 }
 
 }  // namespace

@@ -51,7 +51,12 @@ std::vector<ListingFile> ListingFiles(const ForumRecord& forum, std::string_view
 std::string ListedFileName(std::string_view line) {
   const std::string text = TrimText(line);
   std::string_view word(text);
-  word = word.substr(0, word.find_first_of(" \t/"));
+  const size_t end = word.find_first_of(" \t/");
+  // A name holds its "." or is followed by its type ("README/Asc"), so a
+  // heading's first word ("Library 3") is none.
+  const bool typed = end != std::string_view::npos && word[end] == '/';
+  word = word.substr(0, end);
+  if (!typed && word.find('.') == std::string_view::npos) return "";
   if (word.empty() || word.size() > 12 || word[0] == '.') return "";
   if (std::count(word.begin(), word.end(), '.') > 1) return "";
   bool letter = false;

@@ -22,7 +22,8 @@ struct ListingFile {
 std::vector<ListingFile> ListingFiles(const ForumRecord& forum, std::string_view kinds);
 
 // The file name a listing line begins with ("PROG.ZIP/Bin ..." gives
-// "PROG.ZIP"); empty when the line does not begin with one.
+// "PROG.ZIP"); empty when the line does not begin with one: a name holds a
+// "." or is followed by "/" and its type.
 std::string ListedFileName(std::string_view line);
 
 // The files added to the DL (local name: the service's) or SLR requests of

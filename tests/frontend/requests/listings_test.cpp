@@ -33,7 +33,8 @@ TEST(Listings, FileNamesAtTheStartOfALine) {
   } cases[] = {
       {"PROG.ZIP/Bin    Bytes: 12345", "PROG.ZIP"},
       {"  readme.txt  12-Mar-94", "readme.txt"},
-      {"NOEXT", "NOEXT"},
+      {"NOEXT/Bin  Bytes: 9", "NOEXT"},
+      {"Library 3 files", ""},
       {"[76702,1234]", ""},
       {"12-Mar-94", ""},
       {"A.B.C", ""},
