@@ -6,6 +6,7 @@
 #include "frontend/online_runs.h"
 #include "frontend/popups.h"
 #include "frontend/request_screens.h"
+#include "frontend/text_file_editor.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
@@ -29,6 +30,8 @@ FrontEndModules BuiltModules() {
   m.shortListings = ShortListings;
   m.longListings = LongListings;
   m.editDownloadList = EditDownloadList;
+  m.editTextFile = EditTextFile;
+  m.customMessageProcessing = CustomMessageProcessing;
 
   m.helpAvailable = HelpAvailable;
   m.attachMenuHelp = AttachMenuHelp;

@@ -1,5 +1,6 @@
 #include "frontend/request_screens.h"
 #include "frontend/listing_screens.h"
+#include "frontend/text_file_editor.h"
 #include "frontend/requests/request_writers.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,52 @@ TEST_F(RequestScreens, TheDownloadListIsChangedAndEmptied) {
   ui.Keys("<Del><Del>");  // the last one dropped ends the list
   EditDownloadList();
   EXPECT_FALSE(forum.Exists("IBMNET.DL"));
+  EXPECT_EQ(forum.BitsOnDisk(), 0);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(RequestScreens, TheTextEditorSavesOnF2AndAsksOnEsc) {
+  forum.dir.Write("PASS.SCR", "GO IBMNET\r\n\xCC line\r\n");
+  ui.Keys("<End>!<F2><Down><End>?<Esc>N");  // saved once; the second change dropped
+  EditTextFile(forum.dir / "PASS.SCR", 0, 1);
+  EXPECT_EQ(forum.dir.Read("PASS.SCR"), "GO IBMNET!\r\n\xCC line\r\n");
+  ui.Keys("<End>?<Esc>Y");
+  EditTextFile(forum.dir / "PASS.SCR", 0, 1);
+  EXPECT_EQ(forum.dir.Read("PASS.SCR"), "GO IBMNET!?\r\n\xCC line\r\n");
+}
+
+TEST_F(RequestScreens, TheCustomCommandsSetTheirBitAndAnEmptiedFileGoes) {
+  ui.Keys("; daily<Enter>REA 5<F2><Esc>");
+  CustomMessageProcessing();
+  std::vector<GetLine> back = forum.PassCommands("IBMNET.CMS");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].text, "REA 5");
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingCustomCmds);
+
+  std::string erase;
+  for (int i = 0; i < 20; ++i) erase += "<Backspace>";
+  ui.Keys("<Ctrl-End>" + erase + "<Esc>Y");
+  CustomMessageProcessing();
+  EXPECT_FALSE(forum.Exists("IBMNET.CMS"));
+  EXPECT_EQ(forum.BitsOnDisk(), 0);
+}
+
+TEST_F(RequestScreens, AnEmptiedSysOpScriptClearsItsBit) {
+  forum.Forum().SetIsSysOp(true);
+  ui.Keys("Y");
+  const std::string so = OnlineProcessFileName(true);
+  ui.Keys("SET X<F2><Esc>");
+  EditTextFile(so, 0, 1);
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingSysOpScript);
+  EXPECT_EQ(forum.dir.Read("IBMNET.SO"), "SET X\r\n");
+  ui.Keys("<End><Backspace><Backspace><Backspace><Backspace><Backspace><F2><Esc>");
+  EditTextFile(so, 0, 1);
+  EXPECT_FALSE(forum.Exists("IBMNET.SO"));
   EXPECT_EQ(forum.BitsOnDisk(), 0);
 }
 
