@@ -6,7 +6,13 @@
 #include "frontend/requests/request_writers.h"
 #include "passes/work_files.h"
 #include "platform/dos/files.h"
+#include "platform/kit/commands.h"
+#include "platform/kit/textview.h"
+#include "platform/screen/screen.h"
+#include "shared/formats/line_reader.h"
 #include "shared/formats/text.h"
+#include "shared/ui/frames.h"
+#include "shared/ui/ui_state.h"
 
 namespace kv {
 
@@ -32,6 +38,31 @@ std::vector<std::string> Words(std::string_view text) {
   }
   if (!word.empty()) out.push_back(std::move(word));
   return out;
+}
+
+// The captured text in the viewer; true when the user goes on to pick
+// items (Enter), false for Esc or a file that cannot be read.
+bool ShowWhatsNew(const std::string& path) {
+  std::vector<std::string> lines;
+  LineReader reader;
+  if (const int error = reader.Open(path); error != 0) {
+    PopupError("Error " + std::to_string(error) + " reading WHATSNEW");
+    return false;
+  }
+  TextLine line;
+  while (reader.Next(line)) lines.push_back(line.text);
+  const int rows = TheScreen().Rows();
+  TextViewer viewer({3, 3, TheScreen().Cols() - 2, rows - 3}, SetColours(2),
+                    kDefaultWindowOptions | kWinFramed | kWinShadow);
+  if (viewer.Status() != 0) return true;  // no room to show it: still let the user pick
+  UseDialogFrame(viewer);
+  viewer.SetTitle(" What's New This Week ", 0);
+  viewer.SetLines(std::move(lines));
+  for (;;) {
+    viewer.Process();
+    if (viewer.LastCommand() == kCmdQuit) return false;
+    if (viewer.LastCommand() == kCmdSelect) return true;
+  }
 }
 
 }  // namespace
@@ -69,6 +100,7 @@ void WhatsNewThisWeek() {
     PopupMessage("Run \"Update What's New\" first");
     return;
   }
+  if (!ShowWhatsNew(*text)) return;
   std::vector<std::string> items;
   if (!LoadWhatsNewRequest(hostDir, items)) {
     PopupError("Error reading WHATSNEW.GET");

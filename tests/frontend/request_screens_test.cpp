@@ -53,12 +53,15 @@ TEST_F(RequestScreens, WhatsNewItemsGoToTheHostDirectory) {
   EXPECT_FALSE(forum.Exists("WHATSNEW.GET"));
 
   forum.dir.Write("WHATSNEW", "What's New This Week\r\n 1 Fares\r\n 2 News\r\n");
-  ui.Keys("2 x<Enter><Enter>2, 11<Enter>");  // "x" refused, then two items
+  ui.Keys("<Esc>");  // seen, nothing picked
+  WhatsNewThisWeek();
+  EXPECT_FALSE(forum.Exists("WHATSNEW.GET"));
+  ui.Keys("<Down><Enter>2 x<Enter><Enter>2, 11<Enter>");  // "x" refused, then two items
   WhatsNewThisWeek();
   EXPECT_NE(Shown().find("\"x\" is not an item number"), std::string::npos) << Shown();
   EXPECT_EQ(forum.PassWhatsNew(), (std::vector<std::string>{"2", "11"}));
 
-  ui.Keys("<Backspace><Backspace><Backspace><Backspace><Backspace><Enter>");  // all taken back
+  ui.Keys("<Enter><Backspace><Backspace><Backspace><Backspace><Backspace><Enter>");  // all taken back
   WhatsNewThisWeek();
   EXPECT_FALSE(forum.Exists("WHATSNEW.GET"));
 }
