@@ -7,6 +7,7 @@
 #include "frontend/popups.h"
 #include "frontend/request_screens.h"
 #include "frontend/text_file_editor.h"
+#include "frontend/upload_list.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
@@ -31,6 +32,7 @@ FrontEndModules BuiltModules() {
   m.longListings = LongListings;
   m.editDownloadList = EditDownloadList;
   m.editTextFile = EditTextFile;
+  m.editUploadList = EditUploadList;
   m.customMessageProcessing = CustomMessageProcessing;
 
   m.helpAvailable = HelpAvailable;

@@ -1,6 +1,7 @@
 #include "frontend/request_screens.h"
 #include "frontend/listing_screens.h"
 #include "frontend/text_file_editor.h"
+#include "frontend/upload_list.h"
 #include "frontend/requests/request_writers.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,40 @@ TEST_F(RequestScreens, AnEmptiedSysOpScriptClearsItsBit) {
   ui.Keys("<End><Backspace><Backspace><Backspace><Backspace><Backspace><F2><Esc>");
   EditTextFile(so, 0, 1);
   EXPECT_FALSE(forum.Exists("IBMNET.SO"));
+  EXPECT_EQ(forum.BitsOnDisk(), 0);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(RequestScreens, UploadsAreAddedChangedAndDropped) {
+  ui.Keys("<Ins>"
+          "4<Enter>TXT<Enter><Enter>/up/notes.txt<Enter>NOTES,TEXT<Enter>Y<Enter>"  // the form
+          "My notes.<Enter>ß and more.<F2>"                                           // the description
+          "<Esc>");
+  EditUploadList();
+  std::vector<UploadRecord> back = forum.PassUploads();
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].header.library, "4");
+  EXPECT_EQ(back[0].header.type, "TXT");
+  EXPECT_EQ(back[0].header.serviceName, "notes.txt");
+  EXPECT_EQ(back[0].header.localFile, "/up/notes.txt");
+  EXPECT_EQ(back[0].description, (std::vector<std::string>{"My notes.", "\xE1 and more."}));
+  EXPECT_EQ(back[0].answers, (std::vector<std::string>{"NOTES,TEXT", "Y"}));
+  EXPECT_EQ(forum.BitsOnDisk(), kPendingUploads);
+
+  // A name the pass would shorten is refused; leaving then keeps the file.
+  ui.Keys("<Enter><Enter><Enter>LONGNAME.TXT<Ctrl-Enter><Esc><Esc><Enter>Y");
+  EditUploadList();
+  EXPECT_NE(Shown().find("more than 6 characters"), std::string::npos) << Shown();
+  EXPECT_EQ(forum.PassUploads().size(), 1u);
+
+  ui.Keys("<Del><Esc>");
+  EditUploadList();
+  EXPECT_FALSE(forum.Exists("IBMNET.UL"));
   EXPECT_EQ(forum.BitsOnDisk(), 0);
 }
 
