@@ -33,6 +33,7 @@ FrontEndModules BuiltModules() {
   m.editDownloadList = EditDownloadList;
   m.editTextFile = EditTextFile;
   m.editUploadList = EditUploadList;
+  m.viewGif = ViewGif;
   m.customMessageProcessing = CustomMessageProcessing;
 
   m.helpAvailable = HelpAvailable;

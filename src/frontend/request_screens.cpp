@@ -3,6 +3,8 @@
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
 #include "frontend/modules.h"
+#include "frontend/shell.h"
+#include "shared/config/config.h"
 #include "frontend/requests/request_writers.h"
 #include "passes/work_files.h"
 #include "platform/dos/files.h"
@@ -154,6 +156,21 @@ void CustomLibraryScans() {
   forum->SetLongScanOn(!TrimText(longLibs).empty());
   forum->SetLongScanNewOnly(newOnly);
   if (!SaveForumRecord(forum)) PopupError("The forum's record could not be saved");
+}
+
+}  // namespace kv
+
+namespace kv {
+
+void ViewGif() {
+  const std::string dir = Config().GifDir();
+  const std::string inDir = dir.empty() ? std::string() : (dir.back() == '/' ? dir : dir + "/");
+  // Enter alone lists the directory's pictures; a bare name typed is taken
+  // from the directory too.
+  std::string path = inDir + "*.GIF";
+  if (!PopupFileSelect("GIF file to view:", "GIF", path)) return;
+  if (path.find('/') == std::string::npos) path = inDir + path;
+  RunGifViewer(path);
 }
 
 }  // namespace kv

@@ -21,3 +21,11 @@ std::string OnlineProcessFileName(bool isSysOp);
 void CustomLibraryScans();
 
 }  // namespace kv
+
+namespace kv {
+
+// A GIF file picked in the file dialogue, starting in the configuration's
+// GifDir, shown by the viewer.
+void ViewGif();
+
+}  // namespace kv
