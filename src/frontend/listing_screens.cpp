@@ -26,22 +26,6 @@ constexpr uint8_t kCmdTagAbstract = 201;
 constexpr uint8_t kCmdDropItem = 202;
 constexpr uint32_t kListOptions = kDefaultWindowOptions | kWinShadow;
 
-// A framed pick list over most of the screen; false when it cannot be made.
-bool MakeList(std::unique_ptr<PickList>& list, int count, PickList::ItemText text, CommandProcessor& processor,
-              std::string_view title, std::string_view footer) {
-  const int rows = TheScreen().Rows();
-  list = std::make_unique<PickList>(Rect{3, 3, 78, rows - 3}, SetColours(2), kListOptions, 76, count,
-                                    std::move(text), &processor);
-  if (list->Status() != 0) {
-    PopupError("Not enough memory for the list");
-    return false;
-  }
-  UseDialogFrame(*list);
-  list->SetTitle(title, 0);
-  list->SetFooter(footer, 0);
-  return true;
-}
-
 // The library's name as the SEC file gives it ("  7 Utilities"), or "".
 std::string LibraryName(std::string_view library) {
   for (const std::string& entry : LibraryList()) {
@@ -71,9 +55,9 @@ void ShowListing(const std::string& forumId, const ListingFile& file) {
   std::unique_ptr<PickList> list;
   auto text = [&](int item) { return std::string(1, tags[item - 1]) + ' ' + lines[item - 1]; };
   const std::string title = std::string(BareName(file.path)) + " " + LibraryName(file.library);
-  if (!MakeList(list, static_cast<int>(lines.size()), text, processor, title,
-                "Enter: download  F2: abstract  Esc: done"))
-    return;
+  list = MakeRequestList(static_cast<int>(lines.size()), text, processor, " " + title + " ",
+                         " Enter: download  F2: abstract  Esc: done ");
+  if (!list) return;
   for (;;) {
     list->Process();
     const uint16_t command = list->LastCommand();
@@ -127,7 +111,8 @@ void BrowseListings(std::string_view kinds, std::string_view title) {
     t.resize(7, ' ');
     return t + LibraryName(f.library);
   };
-  if (!MakeList(list, static_cast<int>(files.size()), text, processor, title, "Enter: show  Esc: done")) return;
+  list = MakeRequestList(static_cast<int>(files.size()), text, processor, title, " Enter: show  Esc: done ");
+  if (!list) return;
   for (;;) {
     list->Process();
     if (list->LastCommand() == kCmdQuit) return;
@@ -139,8 +124,23 @@ void BrowseListings(std::string_view kinds, std::string_view title) {
 
 }  // namespace
 
-void ShortListings() { BrowseListings("S", "Short library listings"); }
-void LongListings() { BrowseListings("LU", "Long library listings"); }
+std::unique_ptr<PickList> MakeRequestList(int count, PickList::ItemText text, CommandProcessor& processor,
+                                          std::string_view title, std::string_view footer) {
+  const int rows = TheScreen().Rows();
+  auto list = std::make_unique<PickList>(Rect{3, 3, 78, rows - 3}, SetColours(2), kListOptions, 76, count,
+                                         std::move(text), &processor);
+  if (list->Status() != 0) {
+    PopupError("Not enough memory for the list");
+    return nullptr;
+  }
+  UseDialogFrame(*list);
+  list->SetTitle(title, 0);
+  list->SetFooter(footer, 0);
+  return list;
+}
+
+void ShortListings() { BrowseListings("S", " Short library listings "); }
+void LongListings() { BrowseListings("LU", " Long library listings "); }
 
 void EditDownloadList() {
   ForumNode* forum = CurrentForum();
@@ -174,9 +174,9 @@ void EditDownloadList() {
     t.resize(18, ' ');
     return t + r.localFile;
   };
-  if (!MakeList(list, static_cast<int>(requests.size()), text, processor, "Download requests",
-                "Enter: change  Del: drop  Esc: save"))
-    return;
+  list = MakeRequestList(static_cast<int>(requests.size()), text, processor, " Download requests ",
+                         " Enter: change  Del: drop  Esc: save ");
+  if (!list) return;
   for (;;) {
     list->Process();
     const uint16_t command = list->LastCommand();

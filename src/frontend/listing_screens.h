@@ -5,7 +5,17 @@
 // list editor shows the DL requests: Enter changes one, Del drops one, Esc
 // saves.
 
+#include <memory>
+#include <string_view>
+
+#include "platform/kit/picklist.h"
+
 namespace kv {
+
+// The framed pick list of these screens over most of the screen; none
+// (after saying so) when it cannot be made.
+std::unique_ptr<PickList> MakeRequestList(int count, PickList::ItemText text, CommandProcessor& processor,
+                                          std::string_view title, std::string_view footer);
 
 void ShortListings();
 void LongListings();

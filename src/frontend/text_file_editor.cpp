@@ -71,19 +71,10 @@ bool ReadForEditing(const std::string& path, std::string& text) {
 }
 
 RequestWrite SavePlainFile(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string found = ResolveDosName(path);
-  if (lines.empty()) {
-    if (FileExists(found)) {
-      if (const int error = RemoveFile(found); error != 0)
-        return {false, "Error " + std::to_string(error) + " deleting " + std::string(BareName(path))};
-    }
-    return {true, ""};
-  }
+  if (lines.empty()) return DeleteIfThere(path);
   std::string bytes;
   for (const std::string& l : lines) bytes += l + "\r\n";
-  if (const int error = ReplaceFile(ResolveDosNameForCreate(path), bytes); error != 0)
-    return {false, "Error " + std::to_string(error) + " writing " + std::string(BareName(path))};
-  return {true, ""};
+  return ReplaceText(path, bytes);
 }
 
 void EditWith(const std::string& path, const Saver& save) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/forum_database.h"
+#include "frontend/listing_screens.h"
 #include "frontend/modules.h"
 #include "frontend/upload_form.h"
 #include "frontend/requests/request_writers.h"
@@ -87,16 +88,9 @@ void EditUploadList() {
     t.resize(20, ' ');
     return t + h.localFile;
   };
-  auto list = std::make_unique<PickList>(Rect{3, 3, 78, TheScreen().Rows() - 3}, SetColours(2),
-                                         kDefaultWindowOptions | kWinShadow, 76,
-                                         std::max<int>(1, static_cast<int>(records.size())), itemText, &processor);
-  if (list->Status() != 0) {
-    PopupError("Not enough memory for the list");
-    return;
-  }
-  UseDialogFrame(*list);
-  list->SetTitle(" Upload requests ", 0);
-  list->SetFooter(" Enter: change  Ins: add  Del: drop  Esc: save ", 0);
+  auto list = MakeRequestList(std::max<int>(1, static_cast<int>(records.size())), itemText, processor,
+                              " Upload requests ", " Enter: change  Ins: add  Del: drop  Esc: save ");
+  if (!list) return;
   auto refresh = [&] {
     list->SetItemCount(std::max<int>(1, static_cast<int>(records.size())));
     list->Redraw();

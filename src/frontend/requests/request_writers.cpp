@@ -79,7 +79,36 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The DL and SLR lines the pass would take.
+template <typename Request, typename Parse>
+bool LoadRequestLines(const ForumRecord& forum, std::string_view ext, std::string_view what, Parse parse,
+                      std::vector<Request>& out, std::string& message) {
+  out.clear();
+  return ReadRequestLines(forum, ext, message, [&](const TextLine& line, std::string& why) {
+    Request r;
+    const LineUse use = parse(line, r, why);
+    if (use == LineUse::Bad) why = std::string(what) + " " + why;
+    if (use == LineUse::Use) out.push_back(r);
+    return use != LineUse::Bad;
+  });
+}
+
 }  // namespace
+
+RequestWrite DeleteIfThere(std::string_view path) {
+  const std::string found = ResolveDosName(path);
+  if (FileExists(found)) {
+    if (const int error = RemoveFile(found); error != 0)
+      return Refused("Error " + std::to_string(error) + " deleting " + std::string(BareName(path)));
+  }
+  return {true, ""};
+}
+
+RequestWrite ReplaceText(std::string_view path, std::string_view text) {
+  if (const int error = ReplaceFile(ResolveDosNameForCreate(path), text); error != 0)
+    return Refused("Error " + std::to_string(error) + " writing " + std::string(BareName(path)));
+  return {true, ""};
+}
 
 std::string RequestFilePath(const ForumRecord& forum, std::string_view ext) {
   return ForumWorkFile(WorkFileBase(forum), ext).value_or("");
@@ -89,18 +118,10 @@ RequestWrite SaveRequestFile(ForumNode& forum, std::string_view ext, uint16_t bi
   const std::string path = RequestFilePath(forum, ext);
   if (path.empty()) return Refused("The forum's file name is too long");
   const uint16_t before = forum.PendingFlags();
-  if (text.empty()) {
-    const std::string found = ResolveDosName(path);
-    if (FileExists(found)) {
-      if (const int error = RemoveFile(found); error != 0)
-        return Refused("Error " + std::to_string(error) + " deleting " + std::string(BareName(path)));
-    }
-    ClearForumPending(&forum, bit);
-  } else {
-    if (const int error = ReplaceFile(ResolveDosNameForCreate(path), text); error != 0)
-      return Refused("Error " + std::to_string(error) + " writing " + std::string(BareName(path)));
-    SetForumPending(&forum, bit);
-  }
+  const RequestWrite done = text.empty() ? DeleteIfThere(path) : ReplaceText(path, text);
+  if (!done.ok) return done;
+  if (text.empty()) ClearForumPending(&forum, bit);
+  else SetForumPending(&forum, bit);
   if (forum.PendingFlags() != before && !SaveForumRecord(&forum))
     return Refused("The forum's record could not be saved");
   return {true, ""};
@@ -199,25 +220,11 @@ RequestWrite WriteCustomCommands(ForumNode& forum, const std::vector<std::string
 }
 
 bool LoadDownloadRequests(const ForumRecord& forum, std::vector<DownloadRequest>& out, std::string& message) {
-  out.clear();
-  return ReadRequestLines(forum, work_ext::kDownloads, message, [&](const TextLine& line, std::string& why) {
-    DownloadRequest r;
-    const LineUse use = ParseDownloadLine(line, r, why);
-    if (use == LineUse::Bad) why = "A download line " + why;
-    if (use == LineUse::Use) out.push_back(r);
-    return use != LineUse::Bad;
-  });
+  return LoadRequestLines(forum, work_ext::kDownloads, "A download line", ParseDownloadLine, out, message);
 }
 
 bool LoadAbstractRequests(const ForumRecord& forum, std::vector<AbstractRequest>& out, std::string& message) {
-  out.clear();
-  return ReadRequestLines(forum, work_ext::kAbstracts, message, [&](const TextLine& line, std::string& why) {
-    AbstractRequest r;
-    const LineUse use = ParseAbstractLine(line, r, why);
-    if (use == LineUse::Bad) why = "An abstract line " + why;
-    if (use == LineUse::Use) out.push_back(r);
-    return use != LineUse::Bad;
-  });
+  return LoadRequestLines(forum, work_ext::kAbstracts, "An abstract line", ParseAbstractLine, out, message);
 }
 
 bool LoadUploadRequests(const ForumRecord& forum, std::vector<UploadRecord>& out, std::string& message) {
@@ -257,17 +264,7 @@ RequestWrite WriteWhatsNewRequest(std::string_view hostDir, const std::vector<st
       return Refused("\"" + item + "\" is not an item number");
     text += item + "\r\n";
   }
-  if (text.empty()) {
-    const std::string found = ResolveDosName(*path);
-    if (FileExists(found)) {
-      if (const int error = RemoveFile(found); error != 0)
-        return Refused("Error " + std::to_string(error) + " deleting " + std::string(kWhatsNewFile));
-    }
-    return {true, ""};
-  }
-  if (const int error = ReplaceFile(ResolveDosNameForCreate(*path), text); error != 0)
-    return Refused("Error " + std::to_string(error) + " writing " + std::string(kWhatsNewFile));
-  return {true, ""};
+  return text.empty() ? DeleteIfThere(*path) : ReplaceText(*path, text);
 }
 
 bool LoadWhatsNewRequest(std::string_view hostDir, std::vector<std::string>& items) {

@@ -31,6 +31,11 @@ std::string RequestFilePath(const ForumRecord& forum, std::string_view ext);
 // the bit; the record is saved when the bit changed. No bit: pass 0.
 RequestWrite SaveRequestFile(ForumNode& forum, std::string_view ext, uint16_t bit, std::string_view text);
 
+// A text file deleted when it is there, or rewritten atomically; what
+// failed, for the user.
+RequestWrite DeleteIfThere(std::string_view path);
+RequestWrite ReplaceText(std::string_view path, std::string_view text);
+
 // Why a field cannot be written; empty when it can.
 std::string DownloadProblem(const DownloadRequest& request);
 std::string AbstractProblem(const AbstractRequest& request);
