@@ -3,6 +3,7 @@
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
 #include "frontend/modules.h"
+#include "frontend/request_forms.h"
 #include "frontend/shell.h"
 #include "shared/config/config.h"
 #include "frontend/requests/request_writers.h"
@@ -73,17 +74,17 @@ void EnterDownloadRequests(std::string lib, std::string file, std::string local,
   ForumNode* forum = ForumOrSay();
   if (!forum) return;
   const std::string id = forum->ForumId();
+  DownloadRequest request{std::move(lib), std::move(file), std::move(local)};
   for (;;) {
-    if (!PopupInput("Library number:", lib) || TrimText(lib).empty()) return;
-    if (!PopupInput("File name on the service:", file) || TrimText(file).empty()) return;
-    if (!PopupInput("Local file name (empty: the same):", local)) return;
+    if (!EditDownloadForm(request)) return;
+    if (request.library.empty() && request.serviceFile.empty()) return;
     forum = FindForum(id);
     if (!forum) return;
-    const RequestWrite w = AppendDownloadRequest(*forum, {TrimText(lib), TrimText(file), TrimText(local)});
+    const RequestWrite w = AppendDownloadRequest(*forum, request);
     if (w.ok) {
       // Ready for the next one from the same library.
-      file.clear();
-      local.clear();
+      request.serviceFile.clear();
+      request.localFile.clear();
     } else {
       PopupError(w.message);
     }

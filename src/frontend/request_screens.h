@@ -8,8 +8,10 @@
 
 namespace kv {
 
-// Library, file on the service and local name, asked for; appended to the
-// forum's DL file. The given texts fill the fields at first.
+// Library, file on the service and local name in a form; each accepted
+// form is appended to the forum's DL file and the form comes again for the
+// next file of the library, until Esc (or a form left empty). The given
+// texts fill the fields at first.
 void EnterDownloadRequests(std::string lib, std::string file, std::string local, std::string extra);
 // The item numbers to fetch, from the WHATSNEW text the services pass left
 // in the host's directory, into WHATSNEW.GET.

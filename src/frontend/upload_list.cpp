@@ -7,7 +7,7 @@
 #include "datafiles/forum_database.h"
 #include "frontend/listing_screens.h"
 #include "frontend/modules.h"
-#include "frontend/upload_form.h"
+#include "frontend/request_forms.h"
 #include "frontend/requests/request_writers.h"
 #include "platform/kit/commands.h"
 #include "platform/kit/picklist.h"

@@ -32,8 +32,8 @@ class RequestScreens : public ::testing::Test {
 
 TEST_F(RequestScreens, DownloadsTypedByHandAreAppendedUntilEsc) {
   ui.Keys("003<Enter>PROG.ZIP<Enter>prog.zip<Enter>"  // one request
-          "<Enter>READ.ME<Enter><Enter>"                // the same library, no local name
-          "<Enter>BAD;NAME<Enter><Enter><Enter>"        // refused, said, asked again
+          "<Enter>READ.ME<Ctrl-Enter>"                  // the same library, no local name
+          "<Enter>BAD;NAME<Ctrl-Enter><Enter>"          // refused, said, the form again
           "<Esc>");
   EnterDownloadRequests("", "", "", "");
   std::vector<DownloadRequest> back = forum.PassDownloads();

@@ -1,4 +1,4 @@
-#include "frontend/upload_form.h"
+#include "frontend/request_forms.h"
 
 #include "platform/kit/form.h"
 #include "shared/formats/text.h"
@@ -29,6 +29,25 @@ bool EditHeader(UploadRecord& r) {
   h = {TrimText(h.library), TrimText(h.type), TrimText(h.serviceName), TrimText(h.localFile)};
   edited.markerSeen = true;
   r = std::move(edited);
+  return true;
+}
+
+bool EditDownloadForm(DownloadRequest& r) {
+  DownloadRequest edited = r;
+  EntryForm form({10, 8, 72, 12}, SetColours(2), kDefaultWindowOptions | kWinFramed | kWinShadow);
+  if (form.Status() != 0) return false;
+  UseDialogFrame(form);
+  form.SetTitle(" Download request ", 0);
+  form.SetFooter(" Enter on the last field or Ctrl-Enter: add  Esc: done ", 0);
+  auto text = [&](const char* prompt, int row, size_t capacity, int width, std::string& field) {
+    form.Model().AddText(prompt, row, 2, capacity, width, [&field] { return field; },
+                         [&field](const std::string& v) { field = v; });
+  };
+  text("Library:               ", 1, 3, 3, edited.library);
+  text("File on the service:   ", 2, 79, 34, edited.serviceFile);
+  text("Local name (or empty): ", 3, 79, 34, edited.localFile);
+  if (!form.Edit()) return false;
+  r = {TrimText(edited.library), TrimText(edited.serviceFile), TrimText(edited.localFile)};
   return true;
 }
 
