@@ -54,7 +54,7 @@ void ShowListing(const std::string& forumId, const ListingFile& file) {
   processor.Bind(kKeyF2, kCmdTagAbstract);
   std::unique_ptr<PickList> list;
   auto text = [&](int item) { return std::string(1, tags[item - 1]) + ' ' + lines[item - 1]; };
-  const std::string title = std::string(BareName(file.path)) + " " + LibraryName(file.library);
+  const std::string title = TrimText(std::string(BareName(file.path)) + " " + LibraryName(file.library));
   list = MakeRequestList(static_cast<int>(lines.size()), text, processor, " " + title + " ",
                          " Enter: download  F2: abstract  Esc: done ");
   if (!list) return;

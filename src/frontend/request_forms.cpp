@@ -10,7 +10,7 @@ namespace kv {
 bool EditHeader(UploadRecord& r) {
   UploadRecord edited = r;
   edited.answers.resize(2);
-  EntryForm form({8, 6, 74, 13}, SetColours(2), kDefaultWindowOptions | kWinFramed | kWinShadow);
+  EntryForm form({8, 6, 74, 11}, SetColours(2), kDefaultWindowOptions | kWinFramed | kWinShadow);
   if (form.Status() != 0) return false;
   UseDialogFrame(form);
   form.SetTitle(" Upload ", 0);
@@ -34,7 +34,7 @@ bool EditHeader(UploadRecord& r) {
 
 bool EditDownloadForm(DownloadRequest& r) {
   DownloadRequest edited = r;
-  EntryForm form({10, 8, 72, 12}, SetColours(2), kDefaultWindowOptions | kWinFramed | kWinShadow);
+  EntryForm form({10, 8, 72, 10}, SetColours(2), kDefaultWindowOptions | kWinFramed | kWinShadow);
   if (form.Status() != 0) return false;
   UseDialogFrame(form);
   form.SetTitle(" Download request ", 0);

@@ -104,7 +104,7 @@ namespace kv {
 namespace {
 
 TEST_F(RequestScreens, FilesTaggedInAListingBecomeRequests) {
-  forum.dir.Write("IBMNET.SEC", "Libraries:\r\n 3 Utilities\r\n");
+  forum.dir.Write("IBMNET.SEC", "Libraries Available:\r\n 3 Utilities\r\n");
   forum.dir.Write("IBMNET.S3", "Library 3 files\r\nPROG.ZIP/Bin  Bytes: 1200\r\nDOCS.TXT/Asc  Bytes: 80\r\n"
                                "TOOL.ARC/Bin  Bytes: 9\r\n");
   forum.dir.Write("IBMNET.L3", "long\r\n");  // not a short listing
