@@ -23,6 +23,7 @@ namespace kv {
 namespace {
 
 constexpr uint8_t kCmdSaveText = 210;
+constexpr uint8_t kCmdSaveAndLeave = 211;
 constexpr size_t kEditLimit = 60000;
 
 using Saver = std::function<RequestWrite(const std::vector<std::string>& lines)>;
@@ -55,17 +56,20 @@ bool ReadForEditing(const std::string& path, std::string& text) {
   }
   TextLine line;
   bool cut = false;
-  bool first = true;
+  bool first = true, lastEmpty = false;
   while (reader.Next(line)) {
     if (!first) text += '\r';
     text += line.text;
     first = false;
+    lastEmpty = line.text.empty();
     cut = cut || line.cut;
   }
   if (reader.Error() != 0) {
     PopupError("Error " + std::to_string(reader.Error()) + " reading " + std::string(BareName(path)));
     return false;
   }
+  // A last empty line would read as the end of the text: keep it a line.
+  if (lastEmpty) text += '\r';
   if (cut) PopupMessage("Lines longer than 255 characters were cut");
   return true;
 }
@@ -84,6 +88,7 @@ void EditWith(const std::string& path, const Saver& save) {
   const int cols = TheScreen().Cols();
   CommandProcessor processor(TextKeyTable());
   processor.Bind(kKeyF2, kCmdSaveText);
+  processor.Bind(kKeyF10, kCmdSaveAndLeave);
   TextEditor editor({2, 2, cols - 1, rows - 2}, SetColours(1), kEditLimit, 0,
                     kDefaultWindowOptions | kWinFramed, &processor);
   if (editor.Status() != 0) {
@@ -92,7 +97,7 @@ void EditWith(const std::string& path, const Saver& save) {
   }
   UseDialogFrame(editor);
   editor.SetTitle(" " + std::string(BareName(path)) + " ", 0);
-  editor.SetFooter(" F2: save  Esc: done ", 0);
+  editor.SetFooter(" F2: save  F10: save and leave  Esc: done ", 0);
   editor.SetText(text);
   auto saveNow = [&] {
     const RequestWrite w = save(LinesOf(editor.Model().Text()));
@@ -105,6 +110,10 @@ void EditWith(const std::string& path, const Saver& save) {
     const uint16_t command = editor.LastCommand();
     if (command == kCmdSaveText) {
       saveNow();
+      continue;
+    }
+    if (command == kCmdSaveAndLeave) {
+      if (saveNow()) return;
       continue;
     }
     if (command != kCmdQuit) continue;

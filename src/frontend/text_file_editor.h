@@ -1,6 +1,7 @@
 #pragma once
 // The text editor on a file (scripts, the CMS file and the like): F2 saves
-// and goes on, Esc leaves and asks whether to save a changed text. Lines
+// and goes on, F10 saves and leaves, Esc leaves and asks whether to save a
+// changed text. Lines
 // stay lines (no wrapping). A file emptied by the user is deleted, so an
 // empty request or script file never stands for work.
 

@@ -154,6 +154,12 @@ TEST_F(RequestScreens, TheTextEditorSavesOnF2AndAsksOnEsc) {
   ui.Keys("<End>?<Esc>Y");
   EditTextFile(forum.dir / "PASS.SCR", 0, 1);
   EXPECT_EQ(forum.dir.Read("PASS.SCR"), "GO IBMNET!?\r\n\xCC line\r\n");
+
+  // A blank last line stays; F10 saves and leaves.
+  forum.dir.Write("PASS.SCR", "A\r\n\r\n");
+  ui.Keys("B<F10>");
+  EditTextFile(forum.dir / "PASS.SCR", 0, 1);
+  EXPECT_EQ(forum.dir.Read("PASS.SCR"), "BA\r\n\r\n");
 }
 
 TEST_F(RequestScreens, TheCustomCommandsSetTheirBitAndAnEmptiedFileGoes) {
