@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "requests_rig.h"
+#include "platform/dos/files.h"
 #include "shared/formats/markers.h"
 
 namespace kv {
@@ -184,6 +185,30 @@ TEST(WhatsNewRequest, OneItemNumberALineInTheHostDirectory) {
   }
   ASSERT_TRUE(WriteWhatsNewRequest(rig.dir.path(), {}).ok);
   EXPECT_FALSE(rig.Exists("WHATSNEW.GET"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(RequestFiles, AFailedWriteIsReportedAndSetsNoBit) {
+  testing::RequestsRig rig;
+  // A directory where the file should be: neither the rewrite nor the
+  // delete can succeed.
+  ASSERT_EQ(MakeDirectory(rig.dir / "IBMNET.DL"), 0);
+  RequestWrite w = WriteDownloadRequests(rig.Forum(), {{"1", "A.ZIP", ""}});
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.message.rfind("Error ", 0), 0u) << w.message;
+  EXPECT_EQ(rig.BitsOnDisk(), 0);
+
+  // A forum whose work-file name would pass 79 characters writes nothing.
+  ForumNode& f = *CurrentForum();
+  f.SetForumDir(std::string(75, 'd'));
+  w = WriteAbstractRequests(f, {{"1", "A"}});
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.message, "The forum's file name is too long");
 }
 
 }  // namespace
