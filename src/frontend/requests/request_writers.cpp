@@ -47,21 +47,32 @@ std::string TextLineProblem(std::string_view name, std::string_view line) {
 
 RequestWrite Refused(std::string message) { return {false, std::move(message)}; }
 
+enum class Opened { Missing, Open, Failed };
+
+// Opens the forum's request file; a missing file is no error.
+Opened OpenRequestFile(const ForumRecord& forum, std::string_view ext, LineReader& lines, std::string& path,
+                       std::string& message) {
+  message.clear();
+  path = RequestFilePath(forum, ext);
+  if (path.empty()) {
+    message = "The forum's file name is too long";
+    return Opened::Failed;
+  }
+  if (!FileExists(ResolveDosName(path))) return Opened::Missing;
+  if (const int error = lines.Open(path); error != 0) {
+    message = "Error " + std::to_string(error) + " reading " + std::string(BareName(path));
+    return Opened::Failed;
+  }
+  return Opened::Open;
+}
+
 // Reads the forum's request file line by line; a missing file is empty.
 template <typename Take>
 bool ReadRequestLines(const ForumRecord& forum, std::string_view ext, std::string& message, Take take) {
-  message.clear();
-  const std::string path = RequestFilePath(forum, ext);
-  if (path.empty()) {
-    message = "The forum's file name is too long";
-    return false;
-  }
-  if (!FileExists(ResolveDosName(path))) return true;
   LineReader lines;
-  if (const int error = lines.Open(path); error != 0) {
-    message = "Error " + std::to_string(error) + " reading " + std::string(BareName(path));
-    return false;
-  }
+  std::string path;
+  if (const Opened o = OpenRequestFile(forum, ext, lines, path, message); o != Opened::Open)
+    return o == Opened::Missing;
   TextLine line;
   while (lines.Next(line)) {
     if (!take(line, message)) return false;
@@ -229,18 +240,10 @@ bool LoadAbstractRequests(const ForumRecord& forum, std::vector<AbstractRequest>
 
 bool LoadUploadRequests(const ForumRecord& forum, std::vector<UploadRecord>& out, std::string& message) {
   out.clear();
-  message.clear();
-  const std::string path = RequestFilePath(forum, work_ext::kUploads);
-  if (path.empty()) {
-    message = "The forum's file name is too long";
-    return false;
-  }
-  if (!FileExists(ResolveDosName(path))) return true;
   LineReader lines;
-  if (const int error = lines.Open(path); error != 0) {
-    message = "Error " + std::to_string(error) + " reading " + std::string(BareName(path));
-    return false;
-  }
+  std::string path;
+  if (const Opened o = OpenRequestFile(forum, work_ext::kUploads, lines, path, message); o != Opened::Open)
+    return o == Opened::Missing;
   for (;;) {
     UploadRecord record;
     std::string why;
