@@ -113,15 +113,21 @@ TEST(MainMenu, ItemsOfModulesNotBuiltStayDisabled) {
   rig.Touch(rig.hostDir + "/CISMAIL.MES");
   rig.Touch(rig.hostDir + "/CISMAIL.REP");
   Modules() = BuiltModules();
-  // The reader's and the outbox's items are on with their files; the
-  // configuration screen and the editor are not built, so their items stay
-  // off; the passes need only kvonline.
+  // The reader's and the outbox's items are on with their files; a module
+  // taken out of the table (here the configuration screen and the
+  // maintenance lists) leaves its items off; the passes need only kvonline.
+  Modules().editGeneralConfig = nullptr;
+  Modules().maintainList = nullptr;
   rig.Keys("<Alt-X>");
   ASSERT_EQ(BuildMainMenu(), 0);
   UpdateMailItems();
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemOutbox));
-  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemEditor));
+  EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemEditor));  // built: the text editor
+  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemGeneralConfig));
+  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemHostsMaintenance));
+  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemAddressBook));
+  EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemColours));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemPass1));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemFirstService));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemSelectForum));
