@@ -15,6 +15,7 @@
 #include "datafiles/host_database.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
+#include "platform/dos/signals.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -32,6 +33,9 @@ int OnlineMain(const std::vector<std::string>& args) {
     std::fputs(OnlineHelpText(), stdout);
     return 0;
   }
+  // SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run as an abort does: the
+  // line hung up, the records closed, the configuration written back.
+  HoldEndSignals();
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
@@ -40,6 +44,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   if (!fatal.empty()) {
     ShowFatal(fatal);
     RunExitProcs();
+    if (int sig = EndSignal()) EndBySignal(sig);
     return 0;
   }
 
@@ -72,6 +77,8 @@ int OnlineMain(const std::vector<std::string>& args) {
 
   RunOnline(Online().passMode, Online().passArgument);
   RunExitProcs();
+  // Ended cleanly on a signal: the exit status says which one.
+  if (int sig = EndSignal()) EndBySignal(sig);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
@@ -12,6 +13,7 @@
 #include "shared/ui/furniture.h"
 #include "session/seam.h"
 #include "session/startup.h"
+#include "session/stats.h"
 
 namespace kv {
 
@@ -165,6 +167,7 @@ bool SessionWindow::RunScript(std::string_view name) {
 // ---- event loop
 
 uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
+  if (EndSignal()) LeaveOnEndSignal();
   uint8_t c = 0;
   if (port_.CharReady() && port_.GetChar(c)) {
     key = static_cast<uint16_t>(c & 0x7F);
@@ -201,6 +204,17 @@ bool SessionWindow::HandleAbort() {
   if (!abortPoint_.Armed()) return false;
   if (!abortHook_ || abortHook_(*this)) abortPoint_.Leave();
   return false;
+}
+
+void SessionWindow::LeaveOnEndSignal() {
+  if (!abortPoint_.Armed()) return;
+  // Asked from outside to end: the session ends as an abort the user agreed
+  // to, without the question.
+  std::string stats;
+  int32_t cps = 0;
+  SessionStats(stats, cps);
+  LogSessionAborted(AbortReason::UserAbort, stats);
+  abortPoint_.Leave();
 }
 
 void SessionWindow::HandleTimeout() {

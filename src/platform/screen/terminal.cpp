@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/signals.h"
 #include "platform/screen/attributes.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/key_decoder.h"
@@ -87,7 +88,10 @@ void OnStopSignal(int) {
 
 void OnWinch(int) { gWinch = 1; }
 
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGTERM};
+// The signals that end a program from outside (SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM) are the signal layer's: it runs RestoreTerminalFromSignal as one
+// of its restorers. These are the program's own faults.
+constexpr int kFatalSignals[] = {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV};
 
 // Adapter colour numbers to curses colour numbers.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -283,6 +287,7 @@ class TerminalBackend : public ScreenBackend {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = OnFatalSignal;
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &oldFatal_[i]);
+    AddSignalRestorer(RestoreTerminalFromSignal);
     sa.sa_handler = OnStopSignal;
     sigaction(SIGTSTP, &sa, &oldStop_);
     sa.sa_handler = OnWinch;
@@ -292,6 +297,7 @@ class TerminalBackend : public ScreenBackend {
 
   void RestoreSignals() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &oldFatal_[i], nullptr);
+    RemoveSignalRestorer(RestoreTerminalFromSignal);
     sigaction(SIGTSTP, &oldStop_, nullptr);
     sigaction(SIGWINCH, &oldWinch_, nullptr);
   }
