@@ -21,12 +21,18 @@
 #include "session/connection.h"
 #include "session/dispatcher.h"
 #include "session/online_unit.h"
+#include "session/session_context.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
 #include "shared/swap/swap.h"
 
 namespace kv {
 namespace {
+
+// The parts that later layers supply go into the session here, one line
+// each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
+// None of them is built yet, so every slot keeps its seam.
+void PlugInParts(SessionContext& session) { (void)session; }
 
 int OnlineMain(const std::vector<std::string>& args) {
   if (OnlineHelpAsked(args)) {
@@ -36,6 +42,11 @@ int OnlineMain(const std::vector<std::string>& args) {
   // SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run as an abort does: the
   // line hung up, the records closed, the configuration written back.
   HoldEndSignals();
+
+  // The session's state for the whole run.
+  ScopedSession session;
+  PlugInParts(session.context());
+
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
@@ -75,7 +86,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   SetRunProgramHook(RunSwapped);
   SwapMessages(false);
 
-  RunOnline(Online().passMode, Online().passArgument);
+  RunOnline(session->settings.passMode, session->settings.passArgument);
   RunExitProcs();
   // Ended cleanly on a signal: the exit status says which one.
   if (int sig = EndSignal()) EndBySignal(sig);

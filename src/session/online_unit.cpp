@@ -12,6 +12,7 @@
 #include "platform/screen/open_screen.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
@@ -23,8 +24,6 @@
 namespace kv {
 
 namespace {
-
-int gChipSetting = 0;
 
 std::unique_ptr<Screen>& ProgramScreen() {
   static std::unique_ptr<Screen> screen;
@@ -55,13 +54,13 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   ResetMessageBoxes();
   AddExitProc(RestoreVideoMode);
   std::string fatal = LoadOnlineSettings(args);
-  SetBannerText(Online().bannerText);
+  SetBannerText(TheSession().settings.bannerText);
   if (!fatal.empty()) return fatal;
   if (Config().ExtendedLines()) TheScreen().SetRows(50);
   // A value above 10 asks for detection, which the program's main runs on
   // the graphics adapter (standard VGA until then).
   uint8_t adapter = Config().VideoAdapter();
-  gChipSetting = adapter <= 10 ? adapter : 0;
+  TheSession().settings.graphicsChip = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
   SetBannerColours();
   SetClock("Hh:mmt", 1, TheScreen().Cols() - 6);
@@ -116,7 +115,7 @@ void InitSessionUnit() {
   // The transfer status window joins here with the transfer layer.
 }
 
-int GraphicsChipSetting() { return gChipSetting; }
-void SetGraphicsChipSetting(int chip) { gChipSetting = chip; }
+int GraphicsChipSetting() { return TheSession().settings.graphicsChip; }
+void SetGraphicsChipSetting(int chip) { TheSession().settings.graphicsChip = chip; }
 
 }  // namespace kv

@@ -1,14 +1,10 @@
 #include "session/startup.h"
 
 #include "platform/dos/files.h"
+#include "session/session_context.h"
 #include "shared/config/config.h"
 
 namespace kv {
-
-OnlineState& Online() {
-  static OnlineState state;
-  return state;
-}
 
 std::string OnlineBannerText() {
   return "Kivra  v" + std::string(kVersionText) + "  " + std::string(kNoticeText);
@@ -28,8 +24,8 @@ std::string ConfigFatalText() {
 }  // namespace
 
 std::string LoadOnlineSettings(const std::vector<std::string>& args) {
-  OnlineState& on = Online();
-  on = OnlineState{};
+  OnlineSettings& on = TheSession().settings;
+  on = OnlineSettings{};
   on.bannerText = OnlineBannerText();
 
   SetHomeDir(HomeDirFromEnvironment());

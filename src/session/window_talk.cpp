@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/screen/screen.h"
-#include "session/seam.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
@@ -17,12 +17,6 @@ constexpr SessionFlags kInitialFlags = 2;
 constexpr int kLiveColourSet = 1;
 
 }  // namespace
-
-uint16_t WaitForPrompt(SessionWindow& w) {
-  uint16_t index = 0;
-  w.WaitForPrompt(index);
-  return index;
-}
 
 bool WaitBufferHas(SessionWindow& w, std::string_view text) {
   return w.WaitBuffer().find(text) != std::string::npos;
@@ -67,11 +61,7 @@ void EraseSessionWindow(SessionWindow& w) {
   w.Erase();
 }
 
-void LeaveConference(SessionWindow&) {
-  // Seam: conference mode arrives with the manual terminal; nothing can have
-  // switched it on before.
-  NoteSeam("LeaveConference");
-}
+void LeaveConference(SessionWindow& w) { TheSession().parts.leaveConference(w); }
 
 }  // namespace talk
 }  // namespace kv

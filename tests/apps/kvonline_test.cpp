@@ -1,10 +1,5 @@
 // The online program run as the front end runs it, headless.
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +9,8 @@
 #include "platform/comms/open_port.h"
 #include "platform/comms/real_io.h"
 #include "testutil/files.h"
+#include "testutil/process.h"
+#include "testutil/run_tool.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {
@@ -38,29 +35,20 @@ RunResult RunKvonline(const std::string& dir, const std::string& home, const std
   std::string out = outside / "stdout.txt";
   std::string err = outside / "stderr.txt";
   for (const std::string& f : {log, dump, out, err}) std::filesystem::remove(f);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "r", stdin) || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-      _exit(125);
-    if (headless) setenv("KV_SCREEN", "headless", 1);
-    else unsetenv("KV_SCREEN");
-    setenv("KV_SCREEN_LOG", log.c_str(), 1);
-    setenv("KVCPATH", home.c_str(), 1);
-    setenv("KV_SCREEN_DUMP", dump.c_str(), 1);
-    unsetenv("KV_KEYS");
-    std::vector<char*> argv;
-    std::string prog = KVONLINE_PATH;
-    argv.push_back(prog.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
+  testutil::ProcessSpec spec;
+  spec.argv = {KVONLINE_PATH};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.cwd = dir;
+  spec.env = {{"KV_SCREEN_LOG", log}, {"KVCPATH", home}, {"KV_SCREEN_DUMP", dump}};
+  if (headless) spec.env["KV_SCREEN"] = "headless";
+  spec.unsetEnv = {"KV_KEYS"};
+  if (!headless) spec.unsetEnv.push_back("KV_SCREEN");
+  spec.stdoutPath = out;
+  spec.stderrPath = err;
+  testutil::ProcessResult r = testutil::RunToEnd(spec);
+  EXPECT_TRUE(r.ran) << r.error;
   RunResult run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (r.ran) run.exitCode = r.exitCode;
   run.screenLog = ReadFile(log);
   run.screenDump = ReadFile(dump);
   run.out = ReadFile(out);
@@ -135,11 +123,12 @@ TEST(Kvonline, ASerialLineInUseIsReportedAtOpen) {
   ASSERT_TRUE(holder) << status;
 
   testutil::TempDir work, home, outside;
-  const std::string kvtool = KVTOOL_PATH;
-  ASSERT_EQ(std::system((kvtool + " config init " + home.path() + " >/dev/null").c_str()), 0);
-  ASSERT_EQ(std::system((kvtool + " hosts add " + home.path() + "/HOSTS.DB IsDefault=1 ComPort=1 LineSpeed=2400 " +
-                         "HostDir=" + work.path() + " >/dev/null")
-                            .c_str()),
+  ASSERT_EQ(testutil::RunTool(KVTOOL_PATH, {"config", "init", home.path()}, outside).rc, 0);
+  ASSERT_EQ(testutil::RunTool(KVTOOL_PATH,
+                              {"hosts", "add", home / "HOSTS.DB", "IsDefault=1", "ComPort=1", "LineSpeed=2400",
+                               "HostDir=" + work.path()},
+                              outside)
+                .rc,
             0);
   setenv("KVCOM1", slave.c_str(), 1);
   RunResult run = RunKvonline(work.path(), home.path(), {"/P1"}, outside);

@@ -1,3 +1,4 @@
+#include "session/session_context.h"
 #include "session/startup.h"
 
 #include <gtest/gtest.h>
@@ -75,22 +76,22 @@ TEST_F(StartupTest, SwitchesReachTheStateAndTheRecordInMemoryOnly) {
   WriteFile("KIVRA.CFG", ConfigBytes(0));
   WriteFile("night.scr", "");
   ASSERT_EQ(LoadOnlineSettings({"/PC", "/FNIGHT.SCR", "/N", "/S", "/4", "/M", "/5", "/VZ"}), "");
-  EXPECT_EQ(Online().passMode, PassMode::Custom);
-  EXPECT_EQ(Online().passArgument, "night.scr");
-  EXPECT_TRUE(Online().noDialSwitch);
-  EXPECT_TRUE(Online().sessionLogSwitch);
-  EXPECT_TRUE(Online().option4Switch);
+  EXPECT_EQ(TheSession().settings.passMode, PassMode::Custom);
+  EXPECT_EQ(TheSession().settings.passArgument, "night.scr");
+  EXPECT_TRUE(TheSession().settings.noDialSwitch);
+  EXPECT_TRUE(TheSession().settings.sessionLogSwitch);
+  EXPECT_TRUE(TheSession().settings.option4Switch);
   EXPECT_TRUE(Config().MonoDisplay());
   EXPECT_TRUE(Config().ExtendedLines());
   EXPECT_EQ(Config().VideoAdapter(), 25);
   EXPECT_FALSE(Config().ScrollbackOn()) << "cleared at every start";
-  EXPECT_EQ(Online().bannerText, "Kivra  v1.0(1)  " + std::string(kNoticeText));
+  EXPECT_EQ(TheSession().settings.bannerText, "Kivra  v1.0(1)  " + std::string(kNoticeText));
   EXPECT_EQ(ReadFile("KIVRA.CFG"), ConfigBytes(0)) << "nothing is written at start";
 
   ASSERT_EQ(LoadOnlineSettings({"/PS1", "/Fibmnet"}), "");
-  EXPECT_EQ(Online().passMode, PassMode::SingleForum1);
-  EXPECT_EQ(Online().passArgument, "IBMNET");
-  EXPECT_FALSE(Online().noDialSwitch) << "the state starts afresh";
+  EXPECT_EQ(TheSession().settings.passMode, PassMode::SingleForum1);
+  EXPECT_EQ(TheSession().settings.passArgument, "IBMNET");
+  EXPECT_FALSE(TheSession().settings.noDialSwitch) << "the state starts afresh";
   EXPECT_EQ(Config().VideoAdapter(), kDetectVideoAdapter);
 }
 

@@ -16,7 +16,7 @@
 #include "datafiles/pending_work.h"
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/text.h"
 #include "tools/kvtool/record_files.h"
 
 namespace kv::kvtool {
@@ -122,7 +122,7 @@ int ConfigShow(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage("config show takes one FILE");
   ConfigRecord rec;
   if (int rc = ConfigLoad(args[0], rec)) return rc;
-  PrintRecord(rec.Data(), ConfigFields());
+  PrintRecord(rec.Span(), ConfigFields());
   if (int64_t size = FileSizeOf(args[0]); size > static_cast<int64_t>(ConfigRecord::kSize))
     std::printf("(%lld bytes after the record; the programs read only the first 512)\n",
                 static_cast<long long>(size - static_cast<int64_t>(ConfigRecord::kSize)));
@@ -134,7 +134,7 @@ int ConfigSet(const std::vector<std::string>& args) {
   ConfigRecord rec;
   if (int rc = ConfigLoad(args[0], rec)) return rc;
   std::string error;
-  if (!ApplyAssignments(rec.Data(), ConfigFields(), {args.begin() + 1, args.end()}, true, error)) return Fail(error);
+  if (!ApplyAssignments(rec.Span(), ConfigFields(), {args.begin() + 1, args.end()}, true, error)) return Fail(error);
   if (int err = WriteConfigFile(args[0], rec)) return Fail(WriteError(args[0], err));
   return 0;
 }
@@ -156,7 +156,7 @@ int RecordsShow(const RecordKind& kind, const std::vector<std::string>& args) {
   for (size_t i = 0; i < set.records.size(); ++i) {
     if (args.size() == 2 && i != only) continue;
     std::printf("[%zu]\n", i + 1);
-    PrintRecord(set.records[i].data(), kind.fields);
+    PrintRecord(set.records[i], kind.fields);
   }
   if (set.trailingBytes) std::printf("(%zu bytes after the last whole record)\n", set.trailingBytes);
   return 0;
@@ -168,7 +168,7 @@ int RecordsAdd(const RecordKind& kind, const std::vector<std::string>& args) {
   std::string error;
   if (!LoadRecordsOrEmpty(args[0], kind, set, error)) return Fail(error);
   Bytes rec(kind.recordSize, 0);
-  if (!ApplyAssignments(rec.data(), kind.fields, {args.begin() + 1, args.end()}, false, error)) return Fail(error);
+  if (!ApplyAssignments(rec, kind.fields, {args.begin() + 1, args.end()}, false, error)) return Fail(error);
   set.records.push_back(rec);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
   std::printf("%zu\n", set.records.size());
@@ -183,7 +183,7 @@ int RecordsSet(const RecordKind& kind, const std::vector<std::string>& args) {
   size_t index = 0;
   if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
   if (!ParseIndex(args[1], set.records.size(), index)) return Fail(NoRecord(args[0], args[1], set.records.size()));
-  if (!ApplyAssignments(set.records[index].data(), kind.fields, {args.begin() + 2, args.end()}, true, error))
+  if (!ApplyAssignments(set.records[index], kind.fields, {args.begin() + 2, args.end()}, true, error))
     return Fail(error);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
   return 0;
@@ -230,7 +230,7 @@ int HostsPassword(const std::vector<std::string>& args) {
   if (!ParseIndex(args[1], set.records.size(), index)) return Fail(NoRecord(args[0], args[1], set.records.size()));
   std::string password;
   if (!ReadSecretLine(password)) return Fail("no password on stdin");
-  HostRecord host(set.records[index].data());
+  HostRecord host(set.records[index]);
   if (!host.SetPassword(password)) return Fail("a password has at most 20 characters");
   set.records[index].assign(host.Data(), host.Data() + HostRecord::kSize);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
@@ -243,7 +243,7 @@ int ForumsWork(const std::vector<std::string>& args) {
   std::string error;
   if (!LoadRecords(args[0], *FindKind("forums"), set, error)) return Fail(error);
   for (size_t i = 0; i < set.records.size(); ++i) {
-    ForumRecord forum(set.records[i].data());
+    ForumRecord forum(set.records[i]);
     std::printf("[%zu] %s %s\n", i + 1, EscapeText(forum.ForumId()).c_str(), ForumHasWork(&forum) ? "work" : "none");
   }
   return 0;

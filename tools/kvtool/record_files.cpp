@@ -91,13 +91,13 @@ bool SaveRecords(const std::string& path, const RecordKind& kind, const RecordSe
   return true;
 }
 
-void PrintRecord(const uint8_t* rec, FieldTable fields) {
+void PrintRecord(ByteView rec, FieldTable fields) {
   for (const FieldSpec& f : fields) {
     std::printf("  %s = %s\n", std::string(f.name).c_str(), FormatField(rec, f).c_str());
   }
 }
 
-bool ApplyAssignments(uint8_t* rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
+bool ApplyAssignments(ByteSpan rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
                       std::string& error) {
   std::vector<std::pair<std::string, std::string>> todo;
   const bool pairs = pairsAllowed && !args.empty() && args[0].find('=') == std::string::npos;

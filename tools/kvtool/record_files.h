@@ -45,10 +45,10 @@ bool LoadRecordsOrEmpty(const std::string& path, const RecordKind& kind, RecordS
 bool SaveRecords(const std::string& path, const RecordKind& kind, const RecordSet& set, std::string& error);
 
 // Prints "  Field = value" lines for one record.
-void PrintRecord(const uint8_t* rec, FieldTable fields);
+void PrintRecord(ByteView rec, FieldTable fields);
 
 // Applies "Field=value" assignments or "Field value" pairs to a record.
-bool ApplyAssignments(uint8_t* rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
+bool ApplyAssignments(ByteSpan rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
                       std::string& error);
 
 }  // namespace kv::kvtool

@@ -81,3 +81,45 @@ TEST(RecordLayout, TextKeepsTheBytesBehindItsLength) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A record shorter than a field, as a layout fault would make it: nothing
+// is read or written past its end.
+TEST(RecordLayout, AFieldPastTheRecordsEndIsNeitherReadNorWritten) {
+  uint8_t rec[12];
+  for (auto& b : rec) b = 0x5A;
+  for (const char* name : {"Text", "Raw", "Secret"}) {
+    const FieldSpec* f = FindField(kFields, name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FormatField(rec, *f), "(outside the record)") << name;
+    std::string err;
+    EXPECT_FALSE(ParseField(rec, *f, "00", err)) << name;
+    EXPECT_EQ(err, "the field lies outside the record") << name;
+  }
+  for (auto b : rec) EXPECT_EQ(b, 0x5A);
+
+  // The field codecs themselves: 0 and an empty text outside, no write.
+  EXPECT_EQ(GetU16(rec, 11), 0);
+  EXPECT_EQ(GetU32(rec, 9), 0u);
+  EXPECT_EQ(GetU32(rec, 8), 0x5A5A5A5Au);
+  EXPECT_EQ(GetU8(rec, 12), 0);
+  EXPECT_EQ(GetPString(rec, 9, 5), "");
+  EXPECT_EQ(GetU16(rec, SIZE_MAX), 0) << "an offset that would wrap around";
+  PutU16(rec, 11, 0x1234);
+  PutU32(rec, 10, 1);
+  PutU8(rec, 12, 1);
+  EXPECT_FALSE(PutPString(rec, 8, 4, "ab"));
+  for (auto b : rec) EXPECT_EQ(b, 0x5A);
+
+  // A record made from a short buffer keeps the bytes it got and zeros.
+  struct R : FixedRecord<16> {
+    using FixedRecord::FixedRecord;
+  } r(rec);
+  EXPECT_EQ(r.Data()[11], 0x5A);
+  EXPECT_EQ(r.Data()[12], 0);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -101,7 +99,7 @@ TEST(Kvtool, AddsAHostWithAPasswordFromStdin) {
 
   const std::string bytes = dir.Read("HOSTS.DB");
   ASSERT_EQ(bytes.size(), 511u);
-  HostRecord host(reinterpret_cast<const uint8_t*>(bytes.data()));
+  HostRecord host(AsBytes(bytes));
   EXPECT_TRUE(host.IsDefault());
   EXPECT_EQ(host.HostName(), "Sim");
   EXPECT_EQ(host.LineSpeed(), 19200);
@@ -149,7 +147,9 @@ TEST(Kvtool, RefusalsLeaveTheFileAlone) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Kvtool(c.args, dir, c.input).rc, c.rc);
     std::string said = dir.Read(".stderr");
-    if (!c.firstLine.empty()) EXPECT_EQ(said.substr(0, said.find('\n')), "kvtool: " + c.firstLine);
+    if (!c.firstLine.empty()) {
+      EXPECT_EQ(said.substr(0, said.find('\n')), "kvtool: " + c.firstLine);
+    }
     EXPECT_EQ(said.find("usage:") != std::string::npos, c.rc == 2) << said;
     EXPECT_EQ(dir.Read("HOSTS.DB"), before);
   }
