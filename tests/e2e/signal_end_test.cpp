@@ -1,0 +1,181 @@
+// kvonline ended by a signal, as a real process against the hostsim program:
+// the simulated world holds an answer back at one point of the run, the
+// test waits until the line's transcript shows the run standing there, and
+// sends the signal. Every row checks the end: the activity log's last line,
+// the hang-up on the line, SESSION.LOG holding what arrived, KIVRA.CFG
+// written back, and the signal in the exit status.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testutil/files.h"
+#include "testutil/hostsim_world.h"
+#include "testutil/process.h"
+#include "testutil/temp_dir.h"
+
+namespace kv::e2e {
+namespace {
+
+using hostsim::Fault;
+using testutil::Process;
+using testutil::ProcessSpec;
+using testutil::ReadFile;
+using testutil::Tool;
+
+constexpr const char* kNow = "1993-03-05 07:04:09";
+constexpr const char* kLogName = "MAR-93.LOG";
+const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
+const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
+const std::string kOn = R"(\$ON - \(1\) Sim - AUTO_1 05-Mar-93 07:0\d:\d\d)";
+const std::string kSystem = "#Present system is KVS-01";
+const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits until the file holds the text, at most limitMs: woken by the
+// kernel each time the file's folder changes, never by a timer of its own.
+bool WaitForText(const std::string& path, const std::string& text, int64_t limitMs) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0 || inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE) < 0) return false;
+  const int64_t end = NowMs() + limitMs;
+  bool found = false;
+  while (!(found = ReadFile(path).find(text) != std::string::npos)) {
+    int64_t left = end - NowMs();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) > 0) {
+      char events[4096];
+      while (read(fd, events, sizeof events) > 0) {
+      }
+    }
+  }
+  close(fd);
+  return found;
+}
+
+struct Case {
+  std::string name;
+  int signal;
+  Fault hold;         // the answer the world holds back
+  std::string point;  // the transcript text that shows the run waiting for it
+  std::vector<std::string> log;  // the whole activity log, a pattern a line
+  int second = 0;     // a second signal, sent once the line is being hung up
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Fault Held(const char* point) { return Fault{Fault::Delay, point, 1, 100000}; }
+
+class SignalEnd : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SignalEnd, EndsCleanly) {
+  const Case& c = GetParam();
+  testutil::TempDir root;
+  const std::string dir = root.path(), host = dir + "/host", fx = dir + "/fx";
+  ASSERT_EQ(::mkdir(host.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(fx.c_str(), 0755), 0);
+  Tool({KV_KVTOOL, "config", "init", dir});
+  Tool({KV_KVTOOL, "hosts", "add", dir + "/HOSTS.DB", "IsDefault=1", "HostName=Sim", "ComPort=1", "LineSpeed=2400",
+        "UserId=" + std::string(testutil::kWorldUserId), "ToneDial=1", "DialWait=30",
+        "PhoneNumber=" + std::string(testutil::kWorldNumber), "HostDir=" + host});
+  Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, std::string(testutil::kWorldPassword) + "\n");
+  Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "ServicePrefix=CIS",
+        "ForumDir=" + dir + "/ibmnet", "Active=1"});
+  hostsim::Fixture world = testutil::HostsimWorld();
+  world.faults = {c.hold};
+  testutil::WriteHostsimWorld(world, fx);
+
+  const std::string transcript = dir + "/transcript.txt";
+  Process hostsim;
+  ProcessSpec hs;
+  hs.argv = {KV_HOSTSIM, "--listen", "rfc2217://127.0.0.1:0", "--fixture", fx, "--transcript", transcript,
+             "--no-times", "--once"};
+  hs.env = {{"KV_NOW", kNow}};
+  hs.stderrPath = dir + "/hostsim.err";
+  ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
+  std::string port;
+  ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << ReadFile(dir + "/hostsim.err");
+
+  Process kvonline;
+  ProcessSpec kv;
+  kv.argv = {KV_KVONLINE, "/P1", "/S"};
+  kv.cwd = host;
+  kv.env = {{"KV_SCREEN", "headless"},           {"KV_SCREEN_LOG", dir + "/screen.log"},
+            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
+            {"KVCPATH", dir}};
+  kv.unsetEnv = {"KV_KEYS"};
+  kv.stderrPath = dir + "/kvonline.err";
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+
+  ASSERT_TRUE(WaitForText(transcript, c.point, 60000)) << ReadFile(transcript);
+  // The configuration is written back at the end: emptied now, it is whole
+  // again after a clean end.
+  ASSERT_EQ(::truncate((dir + "/KIVRA.CFG").c_str(), 0), 0);
+  ASSERT_EQ(::kill(kvonline.pid(), c.signal), 0);
+  if (c.second) {
+    ASSERT_TRUE(WaitForText(transcript, "hang-up by DTR", 30000)) << ReadFile(transcript);
+    ASSERT_EQ(::kill(kvonline.pid(), c.second), 0);
+  }
+  int code = -1;
+  ASSERT_TRUE(kvonline.Wait(60000, code)) << "kvonline did not end\n" << ReadFile(dir + "/screen.log");
+  EXPECT_EQ(code, 128 + (c.second ? c.second : c.signal)) << ReadFile(dir + "/kvonline.err");
+  int hsCode = -1;
+  EXPECT_TRUE(hostsim.Wait(15000, hsCode)) << "hostsim did not end after the terminal left";
+
+  const std::string line = ReadFile(transcript);
+  SCOPED_TRACE("transcript:\n" + line + "\nscreen log:\n" + ReadFile(dir + "/screen.log"));
+  std::string log = ReadFile(host + "/" + kLogName);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) end = log.size();
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), c.log.size()) << log;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.log[i]))) << "log line " << i + 1 << ": " << lines[i];
+  // The line was hung up: DTR dropped in the call.
+  EXPECT_NE(line.find("* hang-up by DTR"), std::string::npos);
+  EXPECT_EQ(line.find("! "), std::string::npos);
+  // SESSION.LOG holds what arrived: less than its buffer, so none of it
+  // reached the disk before the end. A second signal ends the program at
+  // once, without that end: the buffer and the configuration are lost.
+  EXPECT_EQ(ReadFile(host + "/SESSION.LOG").find("Present system is KVS-01") != std::string::npos, !c.second);
+  EXPECT_EQ(ReadFile(dir + "/KIVRA.CFG").size(), c.second ? 0u : 512u);
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  const std::vector<std::string> inLogOn = {kNewLog, kUserAbort};
+  const std::vector<std::string> atLogOff = {kNewLog, "", kOn, kSystem, kUserAbort};
+  for (auto [sig, name] : {std::pair{SIGTERM, "Term"}, {SIGHUP, "Hup"}, {SIGINT, "Int"}, {SIGQUIT, "Quit"}}) {
+    // In the log-on: the password prompt held back.
+    cases.push_back({std::string(name) + "InTheLogOn", sig, Held("password"), "* user id ", inLogOn});
+    // After it: the greeting held back.
+    cases.push_back({std::string(name) + "AfterTheLogOn", sig, Held("greeting"), "* log-on ", inLogOn});
+    // During the log-off: the goodbye held back; the session had begun.
+    cases.push_back({std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff});
+  }
+  cases.push_back({"SecondSignalEndsAtOnce", SIGTERM, Held("greeting"), "* log-on ", inLogOn, SIGINT});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SignalEnd, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kv::e2e
