@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -59,6 +60,7 @@ struct Case {
   std::vector<std::string> absent;            // host-directory files that must not be there
   std::vector<std::string> notes;             // what kvonline says on standard error
   std::string portSetting;                    // KVCOM1 in place of the simulated service's port
+  std::vector<std::string> fullFiles;         // host-directory files on a full disk (links to /dev/full)
   int64_t limitMs = 150000;
 };
 
@@ -121,6 +123,10 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
         "ForumDir=" + dir + "/ibmnet", "Active=1"});
 
   testutil::WriteHostsimWorld(c.world, fx);
+  for (const std::string& name : c.fullFiles) ASSERT_EQ(::symlink("/dev/full", (host + "/" + name).c_str()), 0);
+  auto onFullDisk = [&](const std::string& name) {
+    return std::find(c.fullFiles.begin(), c.fullFiles.end(), name) != c.fullFiles.end();
+  };
   if (!c.keys.empty()) Write(dir + "/keys.txt", c.keys);
 
   Process hostsim;
@@ -162,7 +168,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   SCOPED_TRACE("transcript:\n" + transcript + "\nscreen log:\n" + screenLog);
 
   // The activity log, line by line.
-  std::string log = Read(host + "/" + kLogName);
+  std::string log = onFullDisk(kLogName) ? "" : Read(host + "/" + kLogName);
   std::vector<std::string> lines = Split(log, "\r\n");
   ASSERT_EQ(lines.size(), c.log.size()) << log;
   for (size_t i = 0; i < lines.size(); ++i)
@@ -354,6 +360,25 @@ Case WhatsNew() {
   return c;
 }
 
+// Each file written through a buffer on a disk that refuses every write:
+// the failure is told as its write failures are, and the run goes on to its
+// log-off without the file.
+Case FullDisk(const std::string& name, const std::string& file) {
+  Case c;
+  c.name = "FullDisk" + name;
+  c.args = {"/P1", "/S"};
+  c.fullFiles = {file};
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  if (file == "SESSION.LOG") c.shown = {"Error writing to session log, session capture aborted. Press any key:"};
+  if (file == "WHATSNEW") {
+    c.world.whatsNew = "What's New This Week\r\n\r\n 1 Kivra reads your forums offline\r\n";
+    c.log.insert(c.log.begin() + 1, R"(\*Capture FAILED - Error 101 writing WHATSNEW)");
+  }
+  if (file == kLogName) c.log.clear();  // nothing can be read back; the run ends as ever
+  return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlineRun,
     ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
@@ -365,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
                            R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
                           false),
-                      Brief(), MailWaiting(), WhatsNew(), PortRefused()),
+                      Brief(), MailWaiting(), WhatsNew(), PortRefused(), FullDisk("SessionLog", "SESSION.LOG"),
+                      FullDisk("Capture", "WHATSNEW"), FullDisk("ActivityLog", kLogName)),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
