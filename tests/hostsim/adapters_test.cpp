@@ -96,10 +96,11 @@ std::string ReadFdUntil(int fd, const std::string& text) {
 // The program, started with its output on a pipe; killed if it outlives the test.
 class Program {
  public:
-  explicit Program(const std::vector<std::string>& args) {
+  explicit Program(const std::vector<std::string>& args, const std::string& stderrPath = "") {
     testutil::ProcessSpec spec;
     spec.argv = {HOSTSIM_BIN};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.stderrPath = stderrPath;
     EXPECT_TRUE(process_.Start(spec)) << process_.error();
   }
   // The first line of its output: the port it listens on.
@@ -208,6 +209,34 @@ TEST(Program, RefusesWhatItCannotUseAtStart) {
     EXPECT_EQ(prog.Port(), -1) << k.args.back();
     EXPECT_EQ(prog.Wait(), k.code) << k.args.back();
   }
+}
+
+// A record of the line that could not be written is a record lost: the
+// program says so and ends with an error, as it does for a fixture fault
+// (named by its file and line).
+TEST(Program, ATranscriptOrFixtureItCannotUseIsAnError) {
+  TempFixture fx;
+  const std::string said = fx.dir + "/stderr.txt";
+  {
+    Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", fx.dir, "--transcript", "/dev/full", "--once",
+                  "--grace", "300"},
+                 said);
+    int port = prog.Port();
+    ASSERT_GT(port, 0);
+    int fd = ConnectTo(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
+    EXPECT_EQ(ReadFdUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");  // the line itself goes on
+    close(fd);
+    EXPECT_EQ(prog.Wait(), 1);
+    EXPECT_EQ(fx.scratch.Read("stderr.txt"), "hostsim: cannot write the transcript /dev/full: No space left on device\n");
+  }
+  fx.scratch.Write("faults.txt", "stall prompt\ndelay * 86400001\n");
+  Program prog({"--fixture", fx.dir}, said);
+  EXPECT_EQ(prog.Port(), -1);
+  EXPECT_EQ(prog.Wait(), 1);
+  EXPECT_EQ(fx.scratch.Read("stderr.txt"),
+            "hostsim: " + fx.dir + "/faults.txt:2: a delay is milliseconds from 0 to 86400000 (a day)\n");
 }
 
 TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {

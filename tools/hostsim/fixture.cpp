@@ -64,8 +64,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
-// Counts and times: digits alone, within what an int holds.
+// Counts: digits alone, within what an int holds.
 bool ParseInt(const std::string& s, int64_t& v) { return ParseDecimal(s, INT32_MAX, v); }
+// Times in milliseconds: digits alone, a day at most, so that no sum of
+// them can run past what the clock counts.
+bool ParseMs(const std::string& s, int64_t& v) { return ParseDecimal(s, kMaxFixtureMs, v); }
+const std::string kMsWords = "milliseconds from 0 to " + std::to_string(kMaxFixtureMs) + " (a day)";
 
 // A fraction from 0 to 1 written as digits with an optional decimal point.
 bool ParseFraction(const std::string& s, double& v) {
@@ -121,6 +125,10 @@ bool Readable(const std::string& path, std::string& error) {
   if (!std::filesystem::exists(path, ec)) return true;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error = path + ": not a file";
+    return false;
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxFixtureBytes) {
+    error = path + ": more than " + std::to_string(kMaxFixtureBytes) + " bytes, larger than a fixture file may be";
     return false;
   }
   if (!std::ifstream(path, std::ios::binary)) {
@@ -188,7 +196,7 @@ bool LoadService(const std::string& path, Fixture& fx, std::string& error) {
       else if (value.size() == 1) fx.promptChar = value;
       else return p.Fail("prompt_char is BEL, NONE or one character");
     } else if (key == "answer_delay_ms") {
-      if (!ParseInt(value, n)) return p.Fail("expected a number of milliseconds");
+      if (!ParseMs(value, n)) return p.Fail("answer_delay_ms is " + kMsWords);
       fx.answerDelayMs = n;
     } else if (key == "pace") {
       if (value == "line") fx.paceCps = -1;
@@ -219,7 +227,7 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
     if (Upper(w[0]) == "DIAL") {
       if (w.size() < 4) return p.Fail("expected: dial NUMBER DELAY_MS OUTCOME");
       DialOutcome o;
-      if (!ParseInt(w[2], o.delayMs)) return p.Fail("expected a delay in milliseconds");
+      if (!ParseMs(w[2], o.delayMs)) return p.Fail("a dial's delay is " + kMsWords);
       if (!ParseOutcomeWords(w, 3, o, p)) return false;
       if (w[1] == "*") fx.modem.anyNumber.push_back(o);
       else {
@@ -233,8 +241,9 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
     if (!p.Setting(l, "expected key = value or a dial line", key, value)) return false;
     int64_t n = 0;
     if (key == "profile") fx.modem.profile = value;
-    else if (key == "ok_delay_ms" && ParseInt(value, n)) fx.modem.okDelayMs = n;
-    else if (key == "reset_delay_ms" && ParseInt(value, n)) fx.modem.resetDelayMs = n;
+    else if (key == "ok_delay_ms" && ParseMs(value, n)) fx.modem.okDelayMs = n;
+    else if (key == "reset_delay_ms" && ParseMs(value, n)) fx.modem.resetDelayMs = n;
+    else if (key == "ok_delay_ms" || key == "reset_delay_ms") return p.Fail(key + " is " + kMsWords);
     else return p.Fail("unknown or malformed setting \"" + key + "\"");
     return true;
   });
@@ -262,8 +271,9 @@ bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
     else if (key == "connected") net->connected = value;
     else if (key == "unknown_host") net->unknownHost = value;
     else if (key == "bye") net->bye = value;
-    else if (key == "banner_delay_ms" && ParseInt(value, n)) net->bannerDelayMs = n;
-    else if (key == "prompt_delay_ms" && ParseInt(value, n)) net->promptDelayMs = n;
+    else if (key == "banner_delay_ms" && ParseMs(value, n)) net->bannerDelayMs = n;
+    else if (key == "prompt_delay_ms" && ParseMs(value, n)) net->promptDelayMs = n;
+    else if (key == "banner_delay_ms" || key == "prompt_delay_ms") return p.Fail(key + " is " + kMsWords);
     else if (key == "ending") {
       if (value == "host") net->ending = Ending::HostPrompt;
       else if (value == "hangup") net->ending = Ending::Hangup;
@@ -328,7 +338,8 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
     else if (kind == "DROP") f.kind = Fault::Drop;
     else if (kind == "DELAY") {
       f.kind = Fault::Delay;
-      if (w.size() < 3 || !ParseInt(w[2], f.ms)) return p.Fail("expected: delay POINT MS");
+      if (w.size() < 3) return p.Fail("expected: delay POINT MS");
+      if (!ParseMs(w[2], f.ms)) return p.Fail("a delay is " + kMsWords);
       next = 3;
     } else {
       return p.Fail("unknown fault \"" + w[0] + "\"");
@@ -340,8 +351,10 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
       int64_t n = 0;
       std::string o = w[i];
       if (o.rfind("n=", 0) == 0 && ParseInt(o.substr(2), n) && n >= 1) f.occurrence = static_cast<int>(n);
-      else if (o.rfind("for=", 0) == 0 && f.kind == Fault::Stall && ParseInt(o.substr(4), n)) f.ms = n;
-      else if (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop && ParseInt(o.substr(6), n)) f.ms = n;
+      else if (o.rfind("for=", 0) == 0 && f.kind == Fault::Stall && ParseMs(o.substr(4), n)) f.ms = n;
+      else if (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop && ParseMs(o.substr(6), n)) f.ms = n;
+      else if ((o.rfind("for=", 0) == 0 && f.kind == Fault::Stall) || (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop))
+        return p.Fail(o.substr(0, o.find('=')) + " is " + kMsWords);
       else return p.Fail("unknown fault option \"" + o + "\"");
     }
     fx.faults.push_back(f);

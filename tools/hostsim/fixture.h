@@ -97,6 +97,11 @@ struct Fixture {
   const NetworkSettings& Network(NetworkKind kind) const { return kind == NetworkKind::B ? netB : netA; }
 };
 
+// The longest time a fixture names (a day, in milliseconds) and the largest
+// fixture file read (1 MB).
+inline constexpr int64_t kMaxFixtureMs = 86400000;
+inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
+
 // Reduces a dialled or listed number to the characters that select a line.
 std::string NormaliseNumber(const std::string& number);
 

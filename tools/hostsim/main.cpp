@@ -5,6 +5,7 @@
 //
 // With PORT 0 the chosen port is printed on stdout as the first line.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   int errors = 0;
+  int writeError = 0;
   {
     Transcript transcript;
     if (file) transcript.StreamTo(file, times);
@@ -107,8 +109,15 @@ int main(int argc, char** argv) {
     server.Run(&gStop);
     transcript.Flush();
     errors = transcript.Errors();
+    writeError = transcript.StreamError();
   }
-  if (file) std::fclose(file);
+  if (file && std::fclose(file) != 0 && writeError == 0) writeError = errno;
   if (errors) std::fprintf(stderr, "hostsim: %d error(s) in the transcript\n", errors);
+  // A record that is not in the file is a lost record of the line.
+  if (writeError) {
+    std::fprintf(stderr, "hostsim: cannot write the transcript %s: %s\n", transcriptPath.c_str(),
+                 std::strerror(writeError));
+    return 1;
+  }
   return 0;
 }
