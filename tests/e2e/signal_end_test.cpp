@@ -73,6 +73,12 @@ struct Case {
   std::string point;  // the transcript text that shows the run waiting for it
   std::vector<std::string> log;  // the whole activity log, a pattern a line
   int second = 0;     // a second signal, sent once the line is being hung up
+  bool modemIgnoresDtr = false;  // &D0: the call outlasts DTR
+  std::string hangUp = "* hang-up by DTR";  // how the call ended, in the transcript
+  // Both programs' clock runs this much faster than real time; the ending
+  // that a second signal cuts short runs at real time, so it cannot end
+  // before the test has seen it begin.
+  const char* clockRate = "4";
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -96,6 +102,7 @@ TEST_P(SignalEnd, EndsCleanly) {
         "ForumDir=" + dir + "/ibmnet", "Active=1"});
   hostsim::Fixture world = testutil::HostsimWorld();
   world.faults = {c.hold};
+  if (c.modemIgnoresDtr) world.modem.profile += " &D0";
   testutil::WriteHostsimWorld(world, fx);
 
   const std::string transcript = dir + "/transcript.txt";
@@ -103,7 +110,7 @@ TEST_P(SignalEnd, EndsCleanly) {
   ProcessSpec hs;
   hs.argv = {KV_HOSTSIM, "--listen", "rfc2217://127.0.0.1:0", "--fixture", fx, "--transcript", transcript,
              "--no-times", "--once"};
-  hs.env = {{"KV_NOW", kNow}};
+  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", c.clockRate}};
   hs.stderrPath = dir + "/hostsim.err";
   ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   std::string port;
@@ -115,7 +122,7 @@ TEST_P(SignalEnd, EndsCleanly) {
   kv.cwd = host;
   kv.env = {{"KV_SCREEN", "headless"},           {"KV_SCREEN_LOG", dir + "/screen.log"},
             {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
-            {"KVCPATH", dir}};
+            {"KVCPATH", dir},  {"KV_CLOCK_RATE", c.clockRate}};
   kv.unsetEnv = {"KV_KEYS"};
   kv.stderrPath = dir + "/kvonline.err";
   ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
@@ -126,7 +133,7 @@ TEST_P(SignalEnd, EndsCleanly) {
   ASSERT_EQ(::truncate((dir + "/KIVRA.CFG").c_str(), 0), 0);
   ASSERT_EQ(::kill(kvonline.pid(), c.signal), 0);
   if (c.second) {
-    ASSERT_TRUE(WaitForText(transcript, "hang-up by DTR", 30000)) << ReadFile(transcript);
+    ASSERT_TRUE(WaitForText(transcript, "DTR dropped", 30000)) << ReadFile(transcript);
     ASSERT_EQ(::kill(kvonline.pid(), c.second), 0);
   }
   int code = -1;
@@ -148,8 +155,9 @@ TEST_P(SignalEnd, EndsCleanly) {
   ASSERT_EQ(lines.size(), c.log.size()) << log;
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.log[i]))) << "log line " << i + 1 << ": " << lines[i];
-  // The line was hung up: DTR dropped in the call.
-  EXPECT_NE(line.find("* hang-up by DTR"), std::string::npos);
+  // The line was hung up: DTR dropped in the call, or, when the modem kept
+  // the call, the modem's own hang-up.
+  EXPECT_NE(line.find(c.hangUp), std::string::npos);
   EXPECT_EQ(line.find("! "), std::string::npos);
   // SESSION.LOG holds what arrived: less than its buffer, so none of it
   // reached the disk before the end. A second signal ends the program at
@@ -170,7 +178,18 @@ std::vector<Case> Cases() {
     // During the log-off: the goodbye held back; the session had begun.
     cases.push_back({std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff});
   }
-  cases.push_back({"SecondSignalEndsAtOnce", SIGTERM, Held("greeting"), "* log-on ", inLogOn, SIGINT});
+  // A modem that keeps the call when DTR drops is hung up with its own
+  // command.
+  Case soft{"TermWhereTheCallOutlastsDtr", SIGTERM, Held("greeting"), "* log-on ", inLogOn};
+  soft.modemIgnoresDtr = true;
+  soft.hangUp = "< \"ATH0\\r\"\n> \"ATH0\\r\"\n* hang-up by ATH";
+  cases.push_back(soft);
+  // A second signal while the line is being hung up (the modem keeps the
+  // call, so the ending takes seconds) ends the program at once.
+  Case twice{"SecondSignalEndsAtOnce", SIGTERM, Held("greeting"), "* log-on ", inLogOn, SIGINT, true};
+  twice.hangUp = "* DTR dropped: ignored (&D0)";
+  twice.clockRate = "1";
+  cases.push_back(twice);
   return cases;
 }
 

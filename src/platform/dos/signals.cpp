@@ -1,12 +1,15 @@
 #include "platform/dos/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+
+#include "platform/dos/wake.h"
 
 namespace kv {
 
@@ -65,6 +68,21 @@ void OnEndSignal(int sig) {
   DieBy(sig);
 }
 
+// The blocking wait wakes when a signal is noted, also one that came just
+// before the wait began.
+class EndSignalWake : public WakeSource {
+ public:
+  int WakeFd(short& events) override {
+    events = POLLIN;
+    return gWakeRead;
+  }
+  void Woken(short) override {
+    char drained[16];
+    while (read(gWakeRead, drained, sizeof drained) > 0) {
+    }
+  }
+};
+
 void Install() {
   if (gInstalled) return;
   gInstalled = true;
@@ -108,6 +126,7 @@ void HoldEndSignals() {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
       gWakeRead = fds[0];
       gWakeWrite.store(fds[1]);
+      static EndSignalWake wake;
     }
   }
   gHolding.store(true);

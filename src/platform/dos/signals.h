@@ -10,8 +10,8 @@
 //
 // A program that can end cleanly holds the signals instead (HoldEndSignals):
 // the first one is only noted. Its loops look at EndSignal() and end the run
-// as they would when the user gives up; its blocking waits also watch
-// EndSignalFd(), which becomes readable then. After the clean end EndBySignal
+// as they would when the user gives up; the blocking wait of the program
+// (platform/dos/wake.h) wakes for it. After the clean end EndBySignal
 // hands the signal on, so the exit status tells what ended the program. A
 // second signal while it ends ends it at once, except a repeated SIGHUP: a
 // hang-up comes from the kernel and then again from the shell.
@@ -30,7 +30,8 @@ void RemoveSignalRestorer(SignalRestorer restorer);
 void HoldEndSignals();
 // The ending signal noted, 0 when none.
 int EndSignal();
-// Readable once an ending signal is noted; -1 while signals are not held.
+// Readable once an ending signal is noted, until the blocking wait has
+// woken for it; -1 while signals are not held.
 int EndSignalFd();
 // Ends the program as `sig` does by default (the restorers run first).
 [[noreturn]] void EndBySignal(int sig);

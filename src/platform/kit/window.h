@@ -109,7 +109,7 @@ class Window {
   Cell ReadCell(int row, int col) const;
 
   // Moves the interior's contents; the rows that come free are blanks in
-  // the text attribute.
+  // the text attribute. A window that no other covers moves whole rows.
   void ScrollUp(int lines);
   void ScrollDown(int lines);
 
@@ -122,6 +122,10 @@ class Window {
   // the last column of a row moves to the next; the window scrolls up at
   // the bottom.
   void WriteTty(std::string_view text);
+  // WriteTty of one plain character (no CR, LF, BS or BEL) that stays on
+  // its row in an uncovered window, straight to the screen; false, with
+  // nothing done, in every other case.
+  bool PutTtyChar(char c);
 
  private:
   friend class WindowStack;
@@ -132,6 +136,10 @@ class Window {
     std::string footer;
   };
 
+  // Shown, and no window above covers its interior (or shades it): its
+  // interior's cells are the screen's own.
+  bool Uncovered() const;
+  bool FindUncovered() const;
   // The screen cells the window covers with its shadow, relative to the
   // rectangle it was drawn in.
   bool InShadow(int row, int col) const;
@@ -163,6 +171,9 @@ class Window {
   bool drawnFramed_ = false;
   CellBlock under_;  // what lies under the window and its shadow
   CellBlock look_;   // the window itself while it is lifted off
+  // Uncovered() as last found, for the stack's order then.
+  mutable uint64_t coverOrder_ = 0;
+  mutable bool uncovered_ = false;
 };
 
 // The shown windows, bottom first.
@@ -178,7 +189,10 @@ class WindowStack {
  private:
   friend class Window;
   int IndexOf(const Window* w) const;  // -1 when not shown
-  void Push(Window* w) { windows_.push_back(w); }
+  void Push(Window* w) {
+    windows_.push_back(w);
+    ++order_;
+  }
   void Remove(Window* w);
   void Raise(Window* w);
   void Lift(size_t from);
@@ -188,8 +202,26 @@ class WindowStack {
   Cell LoadFrom(int level, int row, int col) const;
 
   std::vector<Window*> windows_;
+  uint64_t order_ = 1;  // counts the changes of the stack's order
 };
 
-WindowStack& TheWindowStack();
+inline WindowStack& TheWindowStack() {
+  static WindowStack stack;
+  return stack;
+}
+
+inline bool Window::Uncovered() const {
+  return coverOrder_ == TheWindowStack().order_ ? uncovered_ : FindUncovered();
+}
+
+inline bool Window::PutTtyChar(char c) {
+  if (c == '\r' || c == '\n' || c == '\b' || c == '\a' || !Uncovered()) return false;
+  Screen& screen = TheScreen();
+  const int row = screen.CursorRow(), col = screen.CursorCol();
+  if (row < interior_.top || row > interior_.bottom || col < interior_.left || col >= interior_.right) return false;
+  screen.Put(row, col, {static_cast<uint8_t>(c), TextAttr()});
+  screen.SetCursor(row, col + 1);
+  return true;
+}
 
 }  // namespace kv
