@@ -107,7 +107,8 @@ std::string LockFileName(const std::string& device) {
 // The process named in a lock file: ten characters of decimal text (or, in
 // the oldest form, four bytes of binary); 0 when it names none.
 long LockOwner(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a pipe in the lock's place has no writer to wait for.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   char buf[32] = {};
   ssize_t n = read(fd, buf, sizeof buf - 1);
