@@ -79,6 +79,9 @@ struct Case {
   // that a second signal cuts short runs at real time, so it cannot end
   // before the test has seen it begin.
   const char* clockRate = "4";
+  std::vector<std::string> args = {"/P1", "/S"};
+  std::string keys = "";  // KV_KEYS; empty: none
+  std::string arrived = "Present system is KVS-01";  // a text SESSION.LOG must hold
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -118,12 +121,18 @@ TEST_P(SignalEnd, EndsCleanly) {
 
   Process kvonline;
   ProcessSpec kv;
-  kv.argv = {KV_KVONLINE, "/P1", "/S"};
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
   kv.cwd = host;
   kv.env = {{"KV_SCREEN", "headless"},           {"KV_SCREEN_LOG", dir + "/screen.log"},
             {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
             {"KVCPATH", dir},  {"KV_CLOCK_RATE", c.clockRate}};
-  kv.unsetEnv = {"KV_KEYS"};
+  if (c.keys.empty()) {
+    kv.unsetEnv = {"KV_KEYS"};
+  } else {
+    testutil::WriteFile(dir + "/keys.txt", c.keys);
+    kv.env["KV_KEYS"] = dir + "/keys.txt";
+  }
   kv.stderrPath = dir + "/kvonline.err";
   ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
 
@@ -162,7 +171,7 @@ TEST_P(SignalEnd, EndsCleanly) {
   // SESSION.LOG holds what arrived: less than its buffer, so none of it
   // reached the disk before the end. A second signal ends the program at
   // once, without that end: the buffer and the configuration are lost.
-  EXPECT_EQ(ReadFile(host + "/SESSION.LOG").find("Present system is KVS-01") != std::string::npos, !c.second);
+  EXPECT_EQ(ReadFile(host + "/SESSION.LOG").find(c.arrived) != std::string::npos, !c.second);
   EXPECT_EQ(ReadFile(dir + "/KIVRA.CFG").size(), c.second ? 0u : 512u);
 }
 
@@ -190,6 +199,14 @@ std::vector<Case> Cases() {
   twice.hangUp = "* DTR dropped: ignored (&D0)";
   twice.clockRate = "1";
   cases.push_back(twice);
+  // In the manual terminal, without dialling: the session ends there too.
+  Case terminal{"TermInTheManualTerminal", SIGTERM, Held("prompt"), "< \"AT\\r\"",
+                {kNewLog, "", R"(\$ON - \(1\) Sim - MANUAL 05-Mar-93 07:0\d:\d\d)", kUserAbort}};
+  terminal.args = {"/N", "/S"};
+  terminal.keys = "AT<Enter>";
+  terminal.hangUp = "= DTR down";
+  terminal.arrived = "AT\r\r\nOK\r\n";
+  cases.push_back(terminal);
   return cases;
 }
 
