@@ -200,12 +200,15 @@ std::vector<Case> Cases() {
   twice.clockRate = "1";
   cases.push_back(twice);
   // In the manual terminal, without dialling: the session ends there too.
-  Case terminal{"TermInTheManualTerminal", SIGTERM, Held("prompt"), "< \"AT\\r\"",
+  // The signal comes when the modem answers; its echo of the command came
+  // a tenth of a second before (on the real clock), and is in SESSION.LOG.
+  Case terminal{"TermInTheManualTerminal", SIGTERM, Held("prompt"), "> \"\\r\\nOK\\r\\n\"",
                 {kNewLog, "", R"(\$ON - \(1\) Sim - MANUAL 05-Mar-93 07:0\d:\d\d)", kUserAbort}};
   terminal.args = {"/N", "/S"};
   terminal.keys = "AT<Enter>";
   terminal.hangUp = "= DTR down";
-  terminal.arrived = "AT\r\r\nOK\r\n";
+  terminal.arrived = "AT\r";
+  terminal.clockRate = "1";
   cases.push_back(terminal);
   return cases;
 }
