@@ -2,17 +2,12 @@
 // HOSTS.DB, FORUMS.DB, EXTRN.DB, ADDRBOOK.DB or a SEC file must load as
 // records and lines within their capacities, or fail, never crash or read
 // past a record; every field shown as kvtool shows it must read back.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "datafiles/address_book.h"
 #include "datafiles/data_files.h"
 #include "datafiles/externals.h"
@@ -29,21 +24,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// In memory where there is such a folder (a disk makes every run wait),
-// removed at exit.
-char gFolder[] = "/dev/shm/kv-data-fuzz.XXXXXX";
-
-const std::string& Folder() {
-  static const std::string dir = [] {
-    if (!mkdtemp(gFolder)) {
-      std::snprintf(gFolder, sizeof gFolder, "/tmp/kv-data-fuzz.XXXXXX");
-      Check(mkdtemp(gFolder) != nullptr);
-    }
-    std::atexit([] { std::filesystem::remove_all(gFolder); });
-    return std::string(gFolder);
-  }();
-  return dir;
-}
+const std::string& Folder() { return kv::fuzz::ScratchFolder(); }
 
 // A plain write: the loaders' own rewrite would flush every input to disk.
 void Put(const std::string& name, const std::string& bytes) {

@@ -2,18 +2,15 @@
 // files must load or give an error that names the file, never crash or
 // hang; a world that loads must then run a dial and a log-on on the test
 // clock without overflowing a time.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/dos/clock.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/service.h"
@@ -27,21 +24,7 @@ void Check(bool ok) {
 constexpr const char* kFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                   "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt"};
 
-// In memory where there is such a folder (a disk makes every run wait),
-// removed at exit.
-char gFolder[] = "/dev/shm/kv-fixture-fuzz.XXXXXX";
-
-const std::string& Folder() {
-  static const std::string dir = [] {
-    if (!mkdtemp(gFolder)) {
-      std::snprintf(gFolder, sizeof gFolder, "/tmp/kv-fixture-fuzz.XXXXXX");
-      Check(mkdtemp(gFolder) != nullptr);
-    }
-    std::atexit([] { std::filesystem::remove_all(gFolder); });
-    return std::string(gFolder);
-  }();
-  return dir;
-}
+const std::string& Folder() { return kv::fuzz::ScratchFolder(); }
 
 class NoLine : public kv::hostsim::Line {
  public:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/online_world.h"
 #include "testutil/files.h"
 #include "testutil/hostsim_world.h"
 #include "testutil/process.h"
@@ -29,15 +30,7 @@ using hostsim::Fault;
 using testutil::Process;
 using testutil::ProcessSpec;
 using testutil::ReadFile;
-using testutil::Tool;
 
-constexpr const char* kNow = "1993-03-05 07:04:09";
-constexpr const char* kLogName = "MAR-93.LOG";
-const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
-const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
-const std::string kOn = R"(\$ON - \(1\) Sim - AUTO_1 05-Mar-93 07:0\d:\d\d)";
-const std::string kSystem = "#Present system is KVS-01";
-const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -93,31 +86,16 @@ class SignalEnd : public ::testing::TestWithParam<Case> {};
 TEST_P(SignalEnd, EndsCleanly) {
   const Case& c = GetParam();
   testutil::TempDir root;
-  const std::string dir = root.path(), host = dir + "/host", fx = dir + "/fx";
-  ASSERT_EQ(::mkdir(host.c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(fx.c_str(), 0755), 0);
-  Tool({KV_KVTOOL, "config", "init", dir});
-  Tool({KV_KVTOOL, "hosts", "add", dir + "/HOSTS.DB", "IsDefault=1", "HostName=Sim", "ComPort=1", "LineSpeed=2400",
-        "UserId=" + std::string(testutil::kWorldUserId), "ToneDial=1", "DialWait=30",
-        "PhoneNumber=" + std::string(testutil::kWorldNumber), "HostDir=" + host});
-  Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, std::string(testutil::kWorldPassword) + "\n");
-  Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "ServicePrefix=CIS",
-        "ForumDir=" + dir + "/ibmnet", "Active=1"});
+  const std::string dir = root.path(), host = dir + "/host", transcript = dir + "/transcript.txt";
+  Home home;
+  home.password = testutil::kWorldPassword;
+  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
   hostsim::Fixture world = testutil::HostsimWorld();
   world.faults = {c.hold};
   if (c.modemIgnoresDtr) world.modem.profile += " &D0";
-  testutil::WriteHostsimWorld(world, fx);
-
-  const std::string transcript = dir + "/transcript.txt";
   Process hostsim;
-  ProcessSpec hs;
-  hs.argv = {KV_HOSTSIM, "--listen", "rfc2217://127.0.0.1:0", "--fixture", fx, "--transcript", transcript,
-             "--no-times", "--once"};
-  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", c.clockRate}};
-  hs.stderrPath = dir + "/hostsim.err";
-  ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   std::string port;
-  ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << ReadFile(dir + "/hostsim.err");
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, c.clockRate, port));
 
   Process kvonline;
   ProcessSpec kv;
@@ -153,17 +131,7 @@ TEST_P(SignalEnd, EndsCleanly) {
 
   const std::string line = ReadFile(transcript);
   SCOPED_TRACE("transcript:\n" + line + "\nscreen log:\n" + ReadFile(dir + "/screen.log"));
-  std::string log = ReadFile(host + "/" + kLogName);
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < log.size();) {
-    size_t end = log.find("\r\n", at);
-    if (end == std::string::npos) end = log.size();
-    lines.push_back(log.substr(at, end - at));
-    at = end + 2;
-  }
-  ASSERT_EQ(lines.size(), c.log.size()) << log;
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.log[i]))) << "log line " << i + 1 << ": " << lines[i];
+  ASSERT_NO_FATAL_FAILURE(ExpectLog(ReadFile(host + "/" + kLogName), c.log));
   // The line was hung up: DTR dropped in the call, or, when the modem kept
   // the call, the modem's own hang-up.
   EXPECT_NE(line.find(c.hangUp), std::string::npos);
