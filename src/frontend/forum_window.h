@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "datafiles/forum_database.h"
+#include "shared/formats/text.h"  // WithExtension
 
 namespace kv {
 
@@ -27,6 +28,9 @@ uint16_t BuildForumWindow();
 void DisposeForumWindow();
 void ShowForumWindow();
 void HideForumWindow();
+// After a switch of the screen's rows, which took every window off: the
+// window takes its place for the new rows and counts as not shown.
+void RelayForumWindow();
 bool ForumWindowUnder(int row, int col);
 void SelectForum();
 
@@ -39,7 +43,5 @@ bool ForumFileBasePath(const ForumRecord& forum, std::string& path);
 bool MakeForumCurrent(ForumNode* forum);
 // The base name of a path: no directory, no extension.
 std::string BaseNameOf(std::string_view path);
-// The path with its extension (if any) replaced by ext.
-std::string WithExtension(std::string_view path, std::string_view ext);
 
 }  // namespace kv

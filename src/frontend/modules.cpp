@@ -1,7 +1,15 @@
 #include "frontend/modules.h"
 
+#include "datafiles/host_database.h"
+#include "frontend/desktop.h"
+#include "frontend/help.h"
+#include "frontend/main_menu.h"
 #include "frontend/online_runs.h"
+#include "frontend/popups.h"
 #include "frontend/shell.h"
+#include "frontend/writing/screens.h"
+#include "platform/dos/files.h"
+#include "shared/formats/text.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
 
@@ -17,6 +25,28 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+
+  m.helpAvailable = HelpAvailable;
+  m.attachMenuHelp = AttachMenuHelp;
+  m.showHelp = ShowHelp;
+  m.prepareDesktop = PrepareDesktop;
+  m.applyScreenMode = ApplyScreenMode;
+  m.showAbout = ShowAbout;
+  m.popupError = dialogs::PopupError;
+  m.popupMessage = dialogs::PopupMessage;
+  m.popupYesNo = [](std::string_view text, int kind, int flags) { return dialogs::PopupYesNo(text, kind, flags); };
+  m.popupFileSelect = dialogs::PopupFileSelect;
+  m.popupInput = [](std::string_view prompt, std::string& text) { return dialogs::PopupInput(prompt, text); };
+  m.errorProc = dialogs::MenuErrorProc;
+
+  // The composer writes into the reply file of the current file base: the
+  // forum's REP, or CISMAIL.REP while a mail command has set the base.
+  m.composeMessage = [](int mail) { ComposeMessage(mail, WithExtension(MenuState().currentFileBase, "REP")); };
+  m.viewOutbox = [](const std::string& repPath) { ViewOutbox(repPath); };
+  m.uploadFileAsMail = [] {
+    if (const HostRecord* host = CurrentHost()) UploadFileAsMail(AddDirSep(host->HostDir()) + "CISMAIL.REP");
+  };
+  SetWritingInput([](std::string_view prompt, std::string& text) { return PopupInput(prompt, text); });
   return m;
 }
 

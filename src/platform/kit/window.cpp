@@ -197,6 +197,37 @@ void Window::SetScrollValue(int value, int maximum) {
   if (scrollBar_) DrawFrame();
 }
 
+// The slider's row below the bar's first cell, as the frame draws it.
+static int SliderOffset(int barCells, int value, int maximum) {
+  return (barCells <= 1 || maximum <= 1) ? 0 : (value - 1) * (barCells - 1) / (maximum - 1);
+}
+
+ScrollBarPart Window::ScrollBarAt(int row, int col) const {
+  const Rect& o = drawnOuter_;
+  if (!shown_ || !scrollBar_ || !drawnFramed_ || col != o.right || row <= o.top || row >= o.bottom)
+    return ScrollBarPart::kNone;
+  if (row == o.top + 1) return ScrollBarPart::kLineUp;
+  if (row == o.bottom - 1) return ScrollBarPart::kLineDown;
+  const int slider = SliderOffset(o.Height() - 2, scrollValue_, scrollMax_);
+  return row - (o.top + 1) < slider ? ScrollBarPart::kPageUp : ScrollBarPart::kPageDown;
+}
+
+void Window::PutOnFrame(int row, int col, uint8_t ch, uint8_t attr) {
+  const Rect& o = drawnOuter_;
+  if (!shown_ || !drawnFramed_ || !o.Contains(row, col) || o.Grown(-1).Contains(row, col)) return;
+  Store(row, col, {ch, attr});
+}
+
+void Window::PutOnFrame(int row, int col, std::string_view text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i) PutOnFrame(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
+}
+
+void Window::PutOnBottomEdge(std::string_view text, uint8_t attr) {
+  const Rect& o = drawnOuter_;
+  const int start = o.right - 1 - static_cast<int>(text.size());
+  if (start > o.left) PutOnFrame(o.bottom, start, text, attr);
+}
+
 void Window::DrawFrame() {
   const Rect& o = drawnOuter_;
   if (!shown_ || !drawnFramed_ || o.Width() < 2 || o.Height() < 2) return;
@@ -225,7 +256,7 @@ void Window::DrawFrame() {
   if (scrollBar_) {
     const int h = o.Height() - 2;
     for (int i = 0; i < h; ++i) Store(o.top + 1 + i, o.right, {barChar_, Attr(kScrollBarPair)});
-    int pos = (h <= 1 || scrollMax_ <= 1) ? 0 : (scrollValue_ - 1) * (h - 1) / (scrollMax_ - 1);
+    const int pos = SliderOffset(h, scrollValue_, scrollMax_);
     if (h >= 1) Store(o.top + 1 + pos, o.right, {sliderChar_, Attr(kSliderPair)});
   }
 }

@@ -32,6 +32,9 @@ inline constexpr uint32_t kWinClear = 0x0002;   // the interior is blanked when 
 inline constexpr uint32_t kWinFramed = 0x0020;  // has a frame, one cell outside the interior
 inline constexpr uint32_t kDefaultWindowOptions = kWinClear;
 
+// The parts of the scroll bar that a mouse press may hit.
+enum class ScrollBarPart { kNone, kLineUp, kLineDown, kPageUp, kPageDown };
+
 // Status of a window that cannot be made: its rectangle, with its frame, is
 // empty or does not lie on the screen.
 inline constexpr int kKitErrBadWindow = 1001;
@@ -83,6 +86,9 @@ class Window {
   // Places the slider for item value of maximum (both from 1).
   void SetScrollValue(int value, int maximum);
   bool HasScrollBar() const { return scrollBar_; }
+  // What a screen cell is on the scroll bar of a shown window: its end
+  // cells step a line, the cells above and below the slider a page.
+  ScrollBarPart ScrollBarAt(int row, int col) const;
 
   // Draws the window (or brings a shown one to the front and redraws its
   // frame). False when the window has a status.
@@ -107,6 +113,14 @@ class Window {
   void Clear() { Clear(TextAttr()); }
   // What the window holds at a cell, covered or not.
   Cell ReadCell(int row, int col) const;
+
+  // Puts a character on the drawn frame (screen coordinates); cells off the
+  // frame are left alone. Goes under covering windows as every write does.
+  void PutOnFrame(int row, int col, uint8_t ch, uint8_t attr);
+  void PutOnFrame(int row, int col, std::string_view text, uint8_t attr);
+  // A text at the right end of the bottom edge, before the corner's
+  // neighbour; nothing when the edge is too short for it.
+  void PutOnBottomEdge(std::string_view text, uint8_t attr);
 
   // Moves the interior's contents; the rows that come free are blanks in
   // the text attribute. A window that no other covers moves whole rows.
