@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <iterator>
 
 #include "platform/dos/wake.h"
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/wake.h"
+
 namespace kv {
 namespace {
 
@@ -79,9 +81,16 @@ TEST(EndSignals, HeldTheFirstIsNotedAndWakesTheWaits) {
     raise(SIGTERM);
     if (EndSignal() == SIGTERM) Say("noted;");
     if (FdReadable(EndSignalFd())) Say("readable;");
+    // A wait without a limit that begins after the signal still wakes for
+    // it (the alarm ends a child that would wait for good), and takes the
+    // wake so the next wait does not spin.
+    alarm(10);
+    BlockForWake(nullptr, 0, -1);
+    alarm(0);
+    if (!FdReadable(EndSignalFd())) Say("woken;");
   });
   EXPECT_EQ(o.exitCode, 0);
-  EXPECT_EQ(o.said, "quiet;noted;readable;");
+  EXPECT_EQ(o.said, "quiet;noted;readable;woken;");
 }
 
 TEST(EndSignals, ASecondSignalEndsAtOnceButARepeatedHangUpDoesNot) {
