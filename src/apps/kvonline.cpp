@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bplus/transfer_part.h"
 #include "datafiles/address_book.h"
 #include "datafiles/data_files.h"
 #include "datafiles/externals.h"
@@ -30,8 +31,7 @@ namespace {
 
 // The parts that later layers supply go into the session here, one line
 // each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
-// None of them is built yet, so every slot keeps its seam.
-void PlugInParts(SessionContext& session) { (void)session; }
+void PlugInParts(SessionContext& session) { session.parts.makeTransfer = bplus::MakeSessionTransfer; }
 
 int OnlineMain(const std::vector<std::string>& args) {
   if (OnlineHelpAsked(args)) {
