@@ -76,6 +76,19 @@ int BPlusProtocol::LastStatus() { return Port().LastStatus(); }
 
 void BPlusProtocol::SetLast(int code) { Port().SetLastStatus(code); }
 
+int64_t BPlusProtocol::EstimateSeconds(int64_t bytes) {
+  const int64_t cps = CharsPerSecond() > 0 ? CharsPerSecond() : 1;
+  const int64_t block = BlockSize() > 0 ? BlockSize() : 512;
+  const int64_t blocks = (bytes + block - 1) / block;
+  return (bytes + blocks * blockOverhead_) / cps + blocks * turnDelayMs_ / 1000;
+}
+
+void BPlusProtocol::SendWaitAck() {
+  PutRawByte(kDle);
+  PutRawByte(kWaitAckChar);
+  Flush();
+}
+
 void BPlusProtocol::SendTerminalId(int rows, int columns) {
   Port().PutString(TerminalIdAnswer(rows, columns, kBPlusTerminalId));
 }
@@ -181,6 +194,8 @@ bool BPlusProtocol::Request(const std::string& data) {
     }
   }
   fileName_ = path;
+  blockOverhead_ = data[1] == 'A' ? 10 : 45;
+  turnDelayMs_ = 1;
   if (dir == 'U') SendFile();
   else ReceiveFile();
   Status(false, true);

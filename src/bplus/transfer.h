@@ -73,6 +73,11 @@ class BPlusProtocol : public BPlusLink, public HostTransfer {
   int64_t BytesTransferred() const { return transferred_; }
   bool Resumed() const { return resumed_; }
   int LastStatus();
+  // Seconds a number of bytes takes on this line: the characters, each
+  // block's overhead and its turn delay.
+  int64_t EstimateSeconds(int64_t bytes);
+  // DLE ';': the host keeps waiting (while the user is asked).
+  void SendWaitAck();
 
   // The host directory part of a name: a host name reduced to the bare name
   // under `dir`; empty when the name cannot be stored there (empty, ".",
@@ -111,6 +116,8 @@ class BPlusProtocol : public BPlusLink, public HostTransfer {
   bool transferOk_ = false;
   bool resumed_ = false;
   bool resumeByDefault_ = false;  // the resume answer came without a key
+  int blockOverhead_ = 45;        // characters, for the time estimate
+  int turnDelayMs_ = 1;
 };
 
 // A "TI" size: decimal digits from its fifth byte on (at most 40); 0 when

@@ -233,9 +233,7 @@ bool BPlusProtocol::ResumeHandshake() {
     for (size_t i = 0; i < got; ++i) crc = Crc16Update(crc, piece[i]);
     if (keepAlive.Expired()) {
       keepAlive.StartSeconds(10);
-      PutRawByte(kDle);
-      PutRawByte(kWaitAckChar);
-      Flush();
+      SendWaitAck();
       SetBPlusStatus(kStResumeCrc);
     }
   }

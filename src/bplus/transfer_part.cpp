@@ -3,7 +3,7 @@
 #include "bplus/transfer.h"
 #include "datafiles/host_database.h"
 #include "datafiles/host_record.h"
-#include "session/seam.h"
+#include "bplus/status_window.h"
 #include "session/session_window.h"
 
 namespace kv::bplus {
@@ -23,11 +23,7 @@ std::string DownloadDirectory() {
 std::unique_ptr<HostTransfer> MakeSessionTransfer(SessionWindow& w) {
   auto t = std::make_unique<BPlusProtocol>(w.Port(), LinkHooks::Program(), FileExistsAnswer::Resume,
                                            DownloadDirectory);
-  t->SetFileExistsProc([](BPlusProtocol&) {
-    // Seam: the file-exists prompt; until it is built the default answer holds.
-    NoteSeam("the file-exists prompt");
-    return FileExistsChoice{FileExistsAnswer::Resume, false};
-  });
+  InstallStatusWindow(*t);
   return t;
 }
 
