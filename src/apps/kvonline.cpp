@@ -19,7 +19,9 @@
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
+#include "session/conference.h"
 #include "session/dispatcher.h"
+#include "session/manual_terminal.h"
 #include "session/online_unit.h"
 #include "session/session_context.h"
 #include "session/startup.h"
@@ -31,7 +33,14 @@ namespace {
 
 // The parts that later layers supply go into the session here, one line
 // each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
-void PlugInParts(SessionContext& session) { session.parts.makeTransfer = bplus::MakeSessionTransfer; }
+// The slots not named here keep their seams.
+void PlugInParts(SessionContext& session) {
+  session.parts.manualTerminal = ManualTerminal;
+  session.parts.enterConference = EnterConference;
+  session.parts.leaveConference = LeaveConference;
+  session.parts.conferenceKey = ConferenceKey;
+  session.parts.makeTransfer = bplus::MakeSessionTransfer;
+}
 
 int OnlineMain(const std::vector<std::string>& args) {
   if (OnlineHelpAsked(args)) {

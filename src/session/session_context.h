@@ -71,6 +71,10 @@ struct SessionContext {
   // Width command changes it).
   std::unique_ptr<CommandProcessor> autoProcessor;
   int wrapWidth = 68;
+
+  // The manual terminal's: the capture file name its Capture command
+  // offers, the one typed last.
+  std::string offeredCaptureName = "CAPTURE.CAP";
 };
 
 // The installed context (the built-in one when none is).
