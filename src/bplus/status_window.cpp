@@ -27,16 +27,6 @@ const char* const kDirectionWord[] = {"Upload  ", "Download", "        "};
 std::string Right(const std::string& s, size_t width) { return s.size() >= width ? s : std::string(width - s.size(), ' ') + s; }
 std::string Left(const std::string& s, size_t width) { return s.size() >= width ? s.substr(0, width) : s + std::string(width - s.size(), ' '); }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string BareName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 TransferFigures FiguresOf(BPlusProtocol& p) {
@@ -85,7 +75,7 @@ std::string EfficiencyText(double cps, uint32_t lineCps) {
 }
 
 std::string TransferLogLine(Direction direction, const std::string& fileName, int status) {
-  std::string line = std::string("~") + kDirectionWord[static_cast<int>(direction)] + " " + Upper(BareName(fileName));
+  std::string line = std::string("~") + kDirectionWord[static_cast<int>(direction)] + " " + UpperName(BareName(fileName));
   if (status == 0) return line + " Successful";
   return line + " Failed: " + BPlusStatusText(status % kStatusBias);
 }
@@ -125,7 +115,7 @@ void TransferStatusWindow::Show(const TransferFigures& f, bool starting, bool en
   const int block = f.block > 0 ? f.block : 512;
   Put(5, 25, Left(f.protocol + " " + kDirectionWord[static_cast<int>(f.direction)], 16), value);
   Put(6, 28, f.crc ? "Crc16    " : "Checksum ", value);
-  Put(7, 28, Left(Upper(BareName(f.fileName)), 12), value);
+  Put(7, 28, Left(UpperName(BareName(f.fileName)), 12), value);
   Put(8, 28, Right(NumberText(f.fileSize), 8), value);
   Put(9, 28, Right(std::to_string(block), 8), value);
   Put(10, 28, Right(NumberText((f.remaining + block - 1) / block), 8), value);

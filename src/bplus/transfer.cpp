@@ -13,10 +13,8 @@
 
 namespace kv::bplus {
 
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
+std::string UpperName(std::string_view name) {
+  std::string u(name);
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
@@ -25,8 +23,6 @@ std::string_view BareName(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
-
-}  // namespace
 
 int64_t FileInfoSize(std::string_view data) {
   if (data.size() <= 3) return 0;
@@ -99,7 +95,7 @@ void BPlusProtocol::OfferTransfer(char direction, std::string_view localName) {
 
 bool BPlusProtocol::OfferMatches(char direction, const std::string& name) const {
   if (!offer_ || offer_->direction != direction) return false;
-  return name == Upper(offer_->localName) || name == Upper(BareName(offer_->localName));
+  return name == UpperName(offer_->localName) || name == UpperName(BareName(offer_->localName));
 }
 
 // The failure packet, keeping the status that caused it: reading the
@@ -172,7 +168,7 @@ bool BPlusProtocol::Request(const std::string& data) {
   }
   const char dir = data[0];
   const size_t nul = data.find('\0', 2);
-  const std::string name = Upper(data.substr(2, nul == std::string::npos ? std::string::npos : nul - 2));
+  const std::string name = UpperName(data.substr(2, nul == std::string::npos ? std::string::npos : nul - 2));
   direction_ = dir == 'D' ? Direction::Download : Direction::Upload;
   fileName_ = name.substr(0, kMaxTransferName);
 

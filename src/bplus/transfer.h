@@ -120,6 +120,10 @@ class BPlusProtocol : public BPlusLink, public HostTransfer {
   int turnDelayMs_ = 1;
 };
 
+// A name upper-cased, as the transfer keeps it; the last part of a path.
+std::string UpperName(std::string_view name);
+std::string_view BareName(std::string_view path);
+
 // A "TI" size: decimal digits from its fifth byte on (at most 40); 0 when
 // there are none or the number does not fit in 31 bits.
 int64_t FileInfoSize(std::string_view data);
