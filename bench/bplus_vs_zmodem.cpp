@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("kvbench." + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir + "/ours");
   std::printf("%-9s %-7s %-6s %10s %10s %8s\n", "file", "bit/s", "line", "B+", "ZMODEM", "B+/ZM");
+  std::fflush(stdout);
   for (const Case& c : cases) {
     const std::string data = RandomFile(c.bytes, static_cast<uint32_t>(c.bytes));
     for (uint32_t ppm : {0u, 1000u}) {
@@ -220,9 +221,10 @@ int main(int argc, char** argv) {
       char oursText[32], theirsText[32];
       std::snprintf(oursText, sizeof oursText, ours > 0 ? "%.1f%%" : "failed", frac(ours));
       std::snprintf(theirsText, sizeof theirsText, theirs > 0 ? "%.1f%%" : "failed", frac(theirs));
-      std::printf("%-9s %-7u %-6s %10s %10s %8.2f\n", (std::to_string(c.bytes / 1024) + " KiB").c_str(), c.bps,
-                  ppm ? "1/1000" : "clean", oursText, theirsText,
-                  ours > 0 && theirs > 0 ? theirs / ours : 0.0);
+      char ratio[32] = "-";
+      if (ours > 0 && theirs > 0) std::snprintf(ratio, sizeof ratio, "%.3f", theirs / ours);
+      std::printf("%-9s %-7u %-6s %10s %10s %8s\n", (std::to_string(c.bytes / 1024) + " KiB").c_str(), c.bps,
+                  ppm ? "1/1000" : "clean", oursText, theirsText, ratio);
       std::fflush(stdout);
     }
   }
