@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bplus/transfer_part.h"
 #include "datafiles/address_book.h"
 #include "datafiles/data_files.h"
 #include "datafiles/externals.h"
@@ -39,6 +40,7 @@ void PlugInParts(SessionContext& session) {
   session.parts.enterConference = EnterConference;
   session.parts.leaveConference = LeaveConference;
   session.parts.conferenceKey = ConferenceKey;
+  session.parts.makeTransfer = bplus::MakeSessionTransfer;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {
