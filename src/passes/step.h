@@ -34,13 +34,19 @@ void WaitServicePrompt(SessionWindow& w);
 void AllowHostTransfers(SessionWindow& w, bool on);
 
 // The current forum visit. Forum entry begins one each time it enters a
-// forum: a new work-file base, the four flags cleared.
+// forum: a new work-file base, the marks cleared, the sections "ALL".
 struct ForumVisit {
   std::string workFileBase;         // the forum's directory and file base, no extension
   bool gotNewMessages = false;      // new messages captured in this visit
   bool gotWaitingMessages = false;  // waiting messages read into the MES file
   bool gotQuickScan = false;        // the QS file of this visit holds headers
   bool readPauseChanged = false;    // the read pause was set to "A" in this visit
+  bool forumOptionsSet = false;     // the options dialogue ran in this visit
+  bool waitingAnnounced = false;    // the entry announced waiting messages
+  bool sectionsFetched = false;     // the script's EN fetched the section names
+  // The sections the user is in, as the service last reported them (40 at
+  // most).
+  std::string sectionSelection = "ALL";
 };
 ForumVisit& TheForumVisit();
 void BeginForumVisit(std::string_view workFileBase);

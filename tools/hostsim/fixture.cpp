@@ -368,6 +368,8 @@ std::string NormaliseNumber(const std::string& number) {
   return out;
 }
 
+bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
+
 bool ParseValue(const std::string& raw, std::string& value) {
   std::string t = Trim(raw);
   value.clear();
@@ -410,6 +412,9 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
+    return false;
+  if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadStrictScript(base + "script.txt", false, fx.script, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);
   ReadText(base + "whatsnew.txt", fx.whatsNew);
