@@ -16,6 +16,8 @@ function(kv_test name)
   target_link_libraries(${name} PRIVATE ${KV_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KV_TEST_SRC=${CMAKE_SOURCE_DIR}")
+  # For the check that parameters are shown by name (tests/structure).
+  set_property(GLOBAL APPEND PROPERTY KV_TEST_EXECUTABLES "$<TARGET_FILE:${name}>")
 endfunction()
 
 # kv_bench(NAME SOURCES a.cpp DEPS lib ...)

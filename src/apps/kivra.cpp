@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/data_files.h"
+#include "datafiles/host_database.h"
 #include "frontend/keyboard_hook.h"
 #include "frontend/main_menu.h"
+#include "frontend/modules.h"
 #include "frontend/startup.h"
 #include "platform/dos/files.h"
 #include "shared/swap/swap.h"
@@ -34,6 +37,14 @@ int FrontEndMain(const std::vector<std::string>& args) {
       RunExitProcs();
       return 1;
   }
+  // The host list (the default host is the current one), its failures
+  // shown; a first start has none yet, which is no failure. The main menu
+  // loads the host's forums itself. Then the interactive modules.
+  SetShowLoadErrors(false);
+  InitHostDatabase();
+  SetShowLoadErrors(true);
+  if (FileExists(HostsPath())) LoadHosts();
+  InstallBuiltModules();
   SwapInit();
 
   // Other programs run with this one stepped aside, without its messages.

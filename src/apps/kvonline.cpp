@@ -20,6 +20,7 @@
 #include "session/connection.h"
 #include "session/dispatcher.h"
 #include "session/online_unit.h"
+#include "session/session_context.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
 #include "shared/swap/swap.h"
@@ -27,7 +28,21 @@
 namespace kv {
 namespace {
 
+// The parts that later layers supply go into the session here, one line
+// each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
+// None of them is built yet, so every slot keeps its seam.
+void PlugInParts(SessionContext& session) { (void)session; }
+
 int OnlineMain(const std::vector<std::string>& args) {
+  if (OnlineHelpAsked(args)) {
+    std::fputs(OnlineHelpText(), stdout);
+    return 0;
+  }
+
+  // The session's state for the whole run.
+  ScopedSession session;
+  PlugInParts(session.context());
+
   // The screen and keyboard, the window kit; the port layer needs no start.
   StartOnlineScreen();
 
@@ -66,7 +81,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   SetRunProgramHook(RunSwapped);
   SwapMessages(false);
 
-  RunOnline(Online().passMode, Online().passArgument);
+  RunOnline(session->settings.passMode, session->settings.passArgument);
   RunExitProcs();
   return 0;
 }

@@ -5,7 +5,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/host_database.h"
 #include "platform/dos/files.h"
-#include "shared/helpers.h"
+#include "shared/text.h"
 
 namespace kv {
 namespace {

@@ -61,7 +61,7 @@ void ReportRecordLoad(const RecordLoad& load, std::string_view file) {
 }
 
 RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
-                          const std::function<void(const uint8_t*)>& take) {
+                          const std::function<void(ByteView record)>& take) {
   RecordLoad result;
   ByteFile file;
   if (int err = file.Open(path, false)) {
@@ -80,7 +80,7 @@ RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
       break;
     }
     try {
-      take(record.data());
+      take(record);
     } catch (const std::bad_alloc&) {
       result.stage = RecordLoad::kNoMemory;
       break;

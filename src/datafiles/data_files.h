@@ -2,8 +2,6 @@
 // What the online data files share: the data directory, the ShowLoadErrors
 // switch and the reading of files of fixed-size records.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,7 +37,7 @@ struct RecordLoad {
 // records before it have been taken. An allocation failure inside take ends
 // the load with kNoMemory.
 RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
-                          const std::function<void(const uint8_t*)>& take);
+                          const std::function<void(ByteView record)>& take);
 // Reports a load that did not complete through ReportLoadError:
 // "Error 2 opening Hosts file" and so on, `file` being "Hosts".
 void ReportRecordLoad(const RecordLoad& load, std::string_view file);

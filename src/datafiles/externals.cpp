@@ -37,7 +37,7 @@ void InitOnlineLists() {
 void LoadExternals() {
   List().clear();
   RecordLoad load = ReadRecordFile(ExternalsPath(), ExternalEntry::kSize,
-                                   [](const uint8_t* bytes) { List().emplace_back(bytes); });
+                                   [](ByteView bytes) { List().emplace_back(bytes); });
   switch (load.stage) {
     case RecordLoad::kOpenFailed: {
       ExternalEntry shell;

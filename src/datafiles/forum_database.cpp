@@ -3,7 +3,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/host_database.h"
 #include "platform/dos/files.h"
-#include "shared/helpers.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 namespace {
@@ -102,7 +102,7 @@ bool LoadForums() {
   if (!CurrentHost()) return false;
   ForumState& st = State();
   int64_t index = 0;
-  RecordLoad load = ReadRecordFile(ForumsPath(), ForumRecord::kSize, [&](const uint8_t* bytes) {
+  RecordLoad load = ReadRecordFile(ForumsPath(), ForumRecord::kSize, [&](ByteView bytes) {
     ForumNode& node = st.list.emplace_back(ForumRecord(bytes), index++);
     if (node.IsDefault()) st.current = &node;
   });

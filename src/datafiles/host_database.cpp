@@ -3,7 +3,7 @@
 #include "datafiles/data_files.h"
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/scrambler.h"
 
 namespace kv {
 namespace {
@@ -99,7 +99,7 @@ bool LoadHosts() {
   const std::string path = HostsPath();
   HostNodeList loaded;
   HostRecord* current = nullptr;
-  RecordLoad load = ReadRecordFile(path, HostRecord::kSize, [&](const uint8_t* bytes) {
+  RecordLoad load = ReadRecordFile(path, HostRecord::kSize, [&](ByteView bytes) {
     HostRecord& node = loaded.emplace_back(bytes);
     if (node.IsDefault()) current = &node;
   });

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/files.h"
-#include "shared/helpers.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 namespace {

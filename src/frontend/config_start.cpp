@@ -10,6 +10,31 @@ namespace kv {
 namespace {
 constexpr int kAsideTries = 99;
 
+// The three fields the display options change.
+struct DisplayFields {
+  bool mono = false;
+  bool extended = false;
+  uint8_t video = 0;
+};
+
+DisplayFields Current() { return {Config().MonoDisplay(), Config().ExtendedLines(), Config().VideoAdapter()}; }
+
+void Put(const DisplayFields& d) {
+  Config().SetMonoDisplay(d.mono);
+  Config().SetExtendedLines(d.extended);
+  Config().SetVideoAdapter(d.video);
+}
+
+// As read from the file, and as the options left them in memory.
+DisplayFields& FromFile() {
+  static DisplayFields d;
+  return d;
+}
+DisplayFields& Applied() {
+  static DisplayFields d;
+  return d;
+}
+
 std::string BareNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -53,10 +78,24 @@ bool LoadConfigAtStart() {
 }
 
 void ApplyDisplayOptions() {
+  FromFile() = Current();
   const FrontEndOptions& o = FrontEnd().options;
   if (o.monoDisplay) Config().SetMonoDisplay(true);
   if (o.extendedLines) Config().SetExtendedLines(true);
   if (o.videoAdapter) Config().SetVideoAdapter(*o.videoAdapter);
+  Applied() = Current();
+}
+
+void SaveConfig() {
+  const DisplayFields now = Current();
+  DisplayFields& file = FromFile();
+  DisplayFields& applied = Applied();
+  if (now.mono != applied.mono) file.mono = applied.mono = now.mono;
+  if (now.extended != applied.extended) file.extended = applied.extended = now.extended;
+  if (now.video != applied.video) file.video = applied.video = now.video;
+  Put(file);
+  WriteConfig();
+  Put(now);
 }
 
 bool RereadConfig() {

@@ -18,6 +18,12 @@ bool LoadConfigAtStart();
 // record in memory.
 void ApplyDisplayOptions();
 
+// WriteConfig for the front end: a display field that still holds what the
+// command line put there is written as the file had it, so the options hold
+// for this run only; one changed since (by the configuration screen) is
+// written as it is now.
+void SaveConfig();
+
 // ReadConfig, then the display options again; false (and the record as it
 // was) when the file cannot be read.
 bool RereadConfig();

@@ -140,10 +140,8 @@ void RunProgramArgs(const std::vector<std::string>& argv) {
   RunAside([&argv] { return CallRunDirectHook(argv, kSwapFileProgram); }, Joined(argv));
 }
 
-namespace {
-
 // Only the home directory's program of that name is started.
-void RunHomeProgram(std::string_view name, std::vector<std::string> args) {
+void RunHomeProgramArgs(std::string_view name, std::vector<std::string> args) {
   const std::string path = HomeProgram(name);
   if (path.empty()) {
     ReportRunError(kDosFileNotFound, name);
@@ -153,10 +151,8 @@ void RunHomeProgram(std::string_view name, std::vector<std::string> args) {
   RunProgramArgs(args);
 }
 
-}  // namespace
+void RunGifViewer(std::string_view file) { RunHomeProgramArgs(kGifViewerName, {std::string(file)}); }
 
-void RunGifViewer(std::string_view file) { RunHomeProgram(kGifViewerName, {std::string(file)}); }
-
-void RunMessageManager() { RunHomeProgram(kMessageManagerName, {}); }
+void RunMessageManager() { RunHomeProgramArgs(kMessageManagerName, {}); }
 
 }  // namespace kv

@@ -33,6 +33,10 @@ void RunProgram(std::string_view command);
 // The same with the arguments as they are (none is split at blanks).
 void RunProgramArgs(const std::vector<std::string>& argv);
 
+// The home directory's program of that name with the arguments as they are;
+// "Error 2 on <name>" when there is no home directory.
+void RunHomeProgramArgs(std::string_view name, std::vector<std::string> args);
+
 // kvgif from the home directory with the file as its one argument.
 void RunGifViewer(std::string_view file);
 // kvmsgmgr from the home directory, never from the current directory (where

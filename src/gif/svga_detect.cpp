@@ -69,26 +69,24 @@ bool SvgaDetector::DetectXga() {
   a_.SystemBios(r);
   if (r.carry || r.dx == 0xFFFF) return false;
   const uint16_t pos = r.dx;
-  for (uint16_t slot = 0; slot < 10; ++slot) {
+  // Puts a slot into setup or takes it out: the system board (slot 0)
+  // through port 94h, the others through the BIOS.
+  auto setup = [this](uint16_t slot, bool on) {
     if (slot == 0) {
-      a_.Out(0x94, 0xDF);
-    } else {
-      Regs s;
-      s.ax = 0xC401;
-      s.bx = slot;
-      a_.SystemBios(s);
+      a_.Out(0x94, on ? 0xDF : 0xFF);
+      return;
     }
+    Regs s;
+    s.ax = on ? 0xC401 : 0xC402;
+    s.bx = slot;
+    a_.SystemBios(s);
+  };
+  for (uint16_t slot = 0; slot < 10; ++slot) {
+    setup(slot, true);
     const uint16_t id = static_cast<uint16_t>(a_.In(pos) | a_.In(static_cast<uint16_t>(pos + 1)) << 8);
     const uint8_t reg2 = a_.In(static_cast<uint16_t>(pos + 2));
     const uint16_t io = static_cast<uint16_t>(0x2100 + 8 * (reg2 & 0x0E));
-    if (slot == 0) {
-      a_.Out(0x94, 0xFF);
-    } else {
-      Regs s;
-      s.ax = 0xC402;
-      s.bx = slot;
-      a_.SystemBios(s);
-    }
+    setup(slot, false);
     if (id < 0x8FD8 || id > 0x8FDB) continue;
     a_.Out(static_cast<uint16_t>(io + 0x0A), 0x52);
     const uint8_t index = a_.In(static_cast<uint16_t>(io + 0x0B)) & 0x0F;

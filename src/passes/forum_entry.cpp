@@ -8,16 +8,16 @@
 #include "datafiles/host_database.h"
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
-#include "passes/prompts.h"
+#include "passes/poll.h"
 #include "passes/screen_text.h"
 #include "passes/step.h"
 #include "passes/sysop_stats.h"
 #include "passes/work_files.h"
 #include "session/capture.h"
 #include "session/online_ui.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/window_talk.h"
-#include "shared/helpers.h"
+#include "shared/dates.h"
 
 namespace kv {
 
@@ -105,7 +105,7 @@ void MustJoinManually(SessionWindow& w) {
                  "*** Press <ESC> to return to auto ***\a");
   ScreenLine(w, "");
   w.SetFlag(kDisplayOff, false);
-  Passes().manualTerminal(w);
+  TheSession().parts.manualTerminal(w);
 }
 
 struct EntryFlags {
@@ -120,27 +120,27 @@ GoOutcome GoPhase(SessionWindow& w, const ForumNode& forum) {
   w.SetWaitTimeout(kStepWaitTimeout);
   SendGo(w, forum.ServicePrefix() + ":" + forum.ForumId());
   for (;;) {
-    AddPrompt(w, "? ", GoAnswer::ErrorLine);
-    AddPrompt(w, "% ", GoAnswer::ErrorLine);
-    AddPrompt(w, "temporarily unavail", GoAnswer::Unavailable);
-    AddPrompt(w, "nrecognized", GoAnswer::Unavailable);
-    AddPrompt(w, "hat page is empty", GoAnswer::Unavailable);
-    AddPrompt(w, "ne moment please...", GoAnswer::Reaching);
-    AddPrompt(w, "MORE !", GoAnswer::More);
-    AddPrompt(w, "MORE!", GoAnswer::More);
-    switch (WaitPrompt<GoAnswer>(w)) {
+    w.AddPrompt("? ", GoAnswer::ErrorLine);
+    w.AddPrompt("% ", GoAnswer::ErrorLine);
+    w.AddPrompt("temporarily unavail", GoAnswer::Unavailable);
+    w.AddPrompt("nrecognized", GoAnswer::Unavailable);
+    w.AddPrompt("hat page is empty", GoAnswer::Unavailable);
+    w.AddPrompt("ne moment please...", GoAnswer::Reaching);
+    w.AddPrompt("MORE !", GoAnswer::More);
+    w.AddPrompt("MORE!", GoAnswer::More);
+    switch (w.WaitForPrompt<GoAnswer>()) {
       case GoAnswer::ErrorLine: {
         PollUntil(w, [&] { return EndsWith(w.WaitBuffer(), '\r'); });
         if (w.WaitBuffer().find(kBusy) != std::string::npos) continue;
         Status(w, "Forum entry error detected, clearing forum...");
         w.SetWaitTimeout(kGoErrorTimeout);
-        AddPrompt(w, "ontinue", GoErrorAnswer::Continue);
-        AddPrompt(w, "!", GoErrorAnswer::Prompt);
-        AddPrompt(w, "OK", GoErrorAnswer::Ok);
-        AddPrompt(w, "temporarily unavail", GoErrorAnswer::Unavailable);
-        AddPrompt(w, "nrecognized", GoErrorAnswer::Unavailable);
-        AddPrompt(w, "hat page is empty", GoErrorAnswer::Unavailable);
-        WaitPrompt<GoErrorAnswer>(w);
+        w.AddPrompt("ontinue", GoErrorAnswer::Continue);
+        w.AddPrompt("!", GoErrorAnswer::Prompt);
+        w.AddPrompt("OK", GoErrorAnswer::Ok);
+        w.AddPrompt("temporarily unavail", GoErrorAnswer::Unavailable);
+        w.AddPrompt("nrecognized", GoErrorAnswer::Unavailable);
+        w.AddPrompt("hat page is empty", GoErrorAnswer::Unavailable);
+        w.WaitForPrompt<GoErrorAnswer>();
         w.SetWaitTimeout(kStepWaitTimeout);
         return GoOutcome::Failed;
       }
@@ -157,16 +157,16 @@ ArrivalOutcome ArrivalPhase(SessionWindow& w, const std::string& id, EntryFlags&
   for (int attempt = 1;; ++attempt) {
     w.PassBuffer().clear();
     Status(w, "Entering " + id + " (" + std::to_string(attempt) + ")...");
-    AddPrompt(w, " <CR> for more :", ArrivalAnswer::More);
-    AddPrompt(w, " <CR> !", ArrivalAnswer::More);
-    AddPrompt(w, kWelcome, ArrivalAnswer::Welcome);
-    AddPrompt(w, "\n!", ArrivalAnswer::Bang);
-    AddPrompt(w, "Non-member's Menu", ArrivalAnswer::NonMemberMenu);
-    AddPrompt(w, "\nForum !", ArrivalAnswer::ForumPrompt);
-    AddPrompt(w, " 1 ", ArrivalAnswer::NumberedMenu);
-    AddPrompt(w, "\n? ", ArrivalAnswer::ErrorLine);
-    AddPrompt(w, "\n% ", ArrivalAnswer::ErrorLine);
-    switch (WaitPrompt<ArrivalAnswer>(w)) {
+    w.AddPrompt(" <CR> for more :", ArrivalAnswer::More);
+    w.AddPrompt(" <CR> !", ArrivalAnswer::More);
+    w.AddPrompt(kWelcome, ArrivalAnswer::Welcome);
+    w.AddPrompt("\n!", ArrivalAnswer::Bang);
+    w.AddPrompt("Non-member's Menu", ArrivalAnswer::NonMemberMenu);
+    w.AddPrompt("\nForum !", ArrivalAnswer::ForumPrompt);
+    w.AddPrompt(" 1 ", ArrivalAnswer::NumberedMenu);
+    w.AddPrompt("\n? ", ArrivalAnswer::ErrorLine);
+    w.AddPrompt("\n% ", ArrivalAnswer::ErrorLine);
+    switch (w.WaitForPrompt<ArrivalAnswer>()) {
       case ArrivalAnswer::More:
         if (AutomatedPass(w.StoredPassMode())) flags.join = true;
         w.SendLine("");
@@ -223,16 +223,16 @@ void InForumPhase(SessionWindow& w, EntryFlags& flags) {
   bool newsSeen = false;
   for (;;) {
     w.SetWaitTimeout(kStepWaitTimeout);
-    AddPrompt(w, "Forum !", InForumAnswer::ForumPrompt);
-    AddPrompt(w, "Messages !", InForumAnswer::Messages);
-    AddPrompt(w, MenuPromptText(), InForumAnswer::MenuPrompt);
-    AddPrompt(w, "hoice !", InForumAnswer::Choice);
-    AddPrompt(w, "Press <CR>", InForumAnswer::PressCr);
-    if (!newsSeen) AddPrompt(w, "News Flash", InForumAnswer::NewsFlash);
-    AddPrompt(w, "Greetings, SYSOP", InForumAnswer::SysOpGreeting);
-    AddPrompt(w, "Section(s)", InForumAnswer::Sections);
-    AddPrompt(w, "You have", InForumAnswer::Waiting);
-    InForumAnswer answer = WaitPrompt<InForumAnswer>(w);
+    w.AddPrompt("Forum !", InForumAnswer::ForumPrompt);
+    w.AddPrompt("Messages !", InForumAnswer::Messages);
+    w.AddPrompt(MenuPromptText(), InForumAnswer::MenuPrompt);
+    w.AddPrompt("hoice !", InForumAnswer::Choice);
+    w.AddPrompt("Press <CR>", InForumAnswer::PressCr);
+    if (!newsSeen) w.AddPrompt("News Flash", InForumAnswer::NewsFlash);
+    w.AddPrompt("Greetings, SYSOP", InForumAnswer::SysOpGreeting);
+    w.AddPrompt("Section(s)", InForumAnswer::Sections);
+    w.AddPrompt("You have", InForumAnswer::Waiting);
+    InForumAnswer answer = w.WaitForPrompt<InForumAnswer>();
     if (answer == InForumAnswer::Choice && PromptCharFollows(w)) answer = InForumAnswer::MenuPrompt;
     switch (answer) {
       case InForumAnswer::ForumPrompt:
@@ -276,9 +276,9 @@ void InForumPhase(SessionWindow& w, EntryFlags& flags) {
 
 void Join(SessionWindow& w) {
   w.SendLine("JOIN");
-  AddPrompt(w, "% ", JoinAnswer::Error);
-  AddPrompt(w, "ame", JoinAnswer::Name);
-  if (WaitPrompt<JoinAnswer>(w) == JoinAnswer::Name) {
+  w.AddPrompt("% ", JoinAnswer::Error);
+  w.AddPrompt("ame", JoinAnswer::Name);
+  if (w.WaitForPrompt<JoinAnswer>() == JoinAnswer::Name) {
     const HostRecord* host = CurrentHost();
     w.SendLine(host ? host->UserName() : std::string());
     w.WaitForText("(Y or N)");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "datafiles/forum_database.h"
-#include "passes/prompts.h"
+#include "passes/poll.h"
 #include "passes/step.h"
 #include "session/online_ui.h"
 
@@ -47,9 +47,9 @@ void SetForumOptions(SessionWindow& w) {
   std::string name = forum ? forum->ForumName() : std::string();
   if (!name.empty()) {
     w.SendLine("4");
-    AddPrompt(w, "disabled name chang", NameAnswer::Disabled);
-    AddPrompt(w, "name:", NameAnswer::Name);
-    if (WaitPrompt<NameAnswer>(w) == NameAnswer::Name) w.SendLine(name);
+    w.AddPrompt("disabled name chang", NameAnswer::Disabled);
+    w.AddPrompt("name:", NameAnswer::Name);
+    if (w.WaitForPrompt<NameAnswer>() == NameAnswer::Name) w.SendLine(name);
     w.WaitForText("choice !");
   }
   Row(w, kPromptRow);
@@ -60,9 +60,9 @@ void SetForumOptions(SessionWindow& w) {
   for (const OptionsRow& row : kAfterPrompt) Row(w, row);
   w.SendLine("P");
   for (;;) {
-    AddPrompt(w, "Forum !", LeaveAnswer::Forum);
-    AddPrompt(w, "Press <CR>", LeaveAnswer::Pause);
-    if (WaitPrompt<LeaveAnswer>(w) == LeaveAnswer::Forum) break;
+    w.AddPrompt("Forum !", LeaveAnswer::Forum);
+    w.AddPrompt("Press <CR>", LeaveAnswer::Pause);
+    if (w.WaitForPrompt<LeaveAnswer>() == LeaveAnswer::Forum) break;
     w.SendLine("");
   }
   TheForumVisit().forumOptionsSet = true;

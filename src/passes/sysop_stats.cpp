@@ -7,12 +7,12 @@
 
 #include "datafiles/host_database.h"
 #include "passes/navigation.h"
-#include "passes/prompts.h"
+#include "passes/poll.h"
 #include "passes/screen_text.h"
 #include "passes/step.h"
 #include "passes/work_files.h"
 #include "session/capture.h"
-#include "shared/helpers.h"
+#include "shared/dates.h"
 
 namespace kv {
 

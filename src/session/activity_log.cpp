@@ -5,7 +5,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
-#include "shared/helpers.h"
+#include "shared/dates.h"
 
 namespace kv {
 

@@ -4,8 +4,9 @@
 #include <exception>
 
 #include "session/activity_log.h"
+#include "session/session_context.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 
@@ -168,15 +169,8 @@ void Capture::Line(std::string_view text) {
 
 int64_t Capture::Length() { return open_ ? file_.Length() : -1; }
 
-Capture& TheCapture() {
-  static Capture capture;
-  return capture;
-}
-
-SessionLog& TheSessionLog() {
-  static SessionLog log;
-  return log;
-}
+Capture& TheCapture() { return TheSession().capture; }
+SessionLog& TheSessionLog() { return TheSession().sessionLog; }
 
 bool OpenSessionLog(const SessionErrorProc& report) {
   bool fresh = Config().NewSessionLog();

@@ -101,7 +101,7 @@ class Capture {
   int failError_ = 0;
 };
 
-// The program's one capture file and session log.
+// The session's one capture file and session log (in its context).
 Capture& TheCapture();
 SessionLog& TheSessionLog();
 

@@ -96,6 +96,39 @@ OnlineSwitches ParseOnlineSwitches(const std::vector<std::string>& args) {
   return sw;
 }
 
+bool OnlineHelpAsked(const std::vector<std::string>& args) {
+  for (const std::string& raw : args) {
+    std::string p = Upper(raw);
+    if (p == "--HELP" || p == "-HELP" || p == "/HELP" || p == "-H" || p == "/H" || p == "-?" || p == "/?")
+      return true;
+  }
+  return false;
+}
+
+const char* OnlineHelpText() {
+  return "usage: kvonline [SWITCH...]\n"
+         "The online processor: dials the current host, logs on, runs one pass and logs off.\n"
+         "Switches begin with / or - in any case; a later switch overrides an earlier one.\n"
+         "  /P1  /P2      1st or 2nd automated pass over all forums\n"
+         "  /PS1 /PS2     the same for the one forum named by /F\n"
+         "  /PP           profile pass\n"
+         "  /PM           mail pass\n"
+         "  /PC           custom pass file named by /F\n"
+         "  /PL           special services pass\n"
+         "  (none)        the manual terminal; /N: without dialling\n"
+         "  /Ftext        the forum id or pass file, e.g. /FIBMNET (up to 79 characters)\n"
+         "  /S            every received character to SESSION.LOG\n"
+         "  /M            monochrome\n"
+         "  /5            the 50-line screen\n"
+         "  /Vletter      the picture adapter: A to K, a later letter detects\n"
+         "  -h, --help    this text (no call is placed)\n"
+         "Other parameters are ignored.\n"
+         "KIVRA.CFG is read from the current directory, else from KVCPATH (or the program's\n"
+         "directory). COM1..COM4 are KVCOM1..KVCOM4: a serial device, rfc2217://HOST:PORT\n"
+         "or tcp://HOST:PORT (default /dev/ttyS0../dev/ttyS3). KV_SCREEN=headless runs\n"
+         "without a terminal (see the README).\n";
+}
+
 std::string ResolvePassArgument(PassMode mode, std::string_view argument) {
   if (mode == PassMode::Custom) return argument.empty() ? std::string() : ResolveDosName(argument);
   return Upper(argument);

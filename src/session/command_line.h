@@ -45,6 +45,11 @@ struct OnlineSwitches {
 // switch overrides an earlier one; anything unknown is ignored.
 OnlineSwitches ParseOnlineSwitches(const std::vector<std::string>& args);
 
+// True when a parameter asks for the switches: --help, -h or /? (any case,
+// "-" or "/"). The program then prints OnlineHelpText() and places no call.
+bool OnlineHelpAsked(const std::vector<std::string>& args);
+const char* OnlineHelpText();
+
 // What the passes receive as their argument: a custom pass file's name is
 // looked up as an existing file (case-insensitively, path kept); a forum id
 // is upper-cased.

@@ -10,13 +10,13 @@
 #include "platform/comms/event_timer.h"
 #include "platform/dos/files.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/dates.h"
 
 namespace kv {
 
@@ -29,10 +29,16 @@ constexpr char kEot = 0x04;
 constexpr size_t kSystemNameCapacity = 79;
 constexpr size_t kPasswordInputLength = 25;
 
-std::string& SystemNameSlot() {
-  static std::string name;
-  return name;
-}
+// What the service answers to the user id: the password prompt, or an
+// error line after which it asks for the id again.
+enum class UserIdAnswer : uint8_t { Password = 1, Error = 2, Invalid = 3 };
+// The brief log-on, after the DLE: the answer to it, or the service prompt.
+enum class BriefLogOnAnswer : uint8_t { Ok = 1, ServicePrompt = 2 };
+// The full log-on: the What's New list, the answer "OK", the service
+// prompt, or one more numbered news line, which is waited past.
+enum class LogOnAnswer : uint8_t { WhatsNew = 1, Ok = 2, ServicePrompt = 3, NewsLine = 4 };
+
+std::string& SystemNameSlot() { return TheSession().systemName; }
 
 // The current host's record, copied: a reload of the list frees the nodes.
 HostRecord Host() {
@@ -147,11 +153,10 @@ bool HostLogon(SessionWindow& w) {
   for (;;) {
     w.SendLine(host.UserId() + (profile ? "*OTHER/INT" : "/INT"));
     w.SetWaitTimeout(20);
-    w.AddPrompt("Password:", 1);
-    w.AddPrompt("% ", 2);
-    w.AddPrompt("?? ", 3);
-    uint16_t prompt = talk::WaitForPrompt(w);
-    if (prompt != 2 && prompt != 3) break;
+    w.AddPrompt("Password:", UserIdAnswer::Password);
+    w.AddPrompt("% ", UserIdAnswer::Error);
+    w.AddPrompt("?? ", UserIdAnswer::Invalid);
+    if (w.WaitForPrompt<UserIdAnswer>() == UserIdAnswer::Password) break;
     w.WaitForText("ID:");
   }
 
@@ -173,8 +178,8 @@ bool HostLogon(SessionWindow& w) {
 
   OnlineUi& ui = TheOnlineUi();
   ui.StartTimer(kTimeOnlineTimer, ui.ScreenRows(), ui.ScreenCols() - 8);
-  CharCountOn = true;
-  CharsReceived = 0;
+  TheSession().charCountOn = true;
+  TheSession().charsReceived = 0;
   return true;
 }
 
@@ -189,9 +194,9 @@ bool ConnectHost(SessionWindow& w) {
     w.SetWaitTimeout(60);
     w.WaitForText("CompuServe");
     w.Port().PutChar(static_cast<uint8_t>(kDle));
-    w.AddPrompt("OK", 1);
-    w.AddPrompt("\n!", 2);
-    if (talk::WaitForPrompt(w) == 2) {
+    w.AddPrompt("OK", BriefLogOnAnswer::Ok);
+    w.AddPrompt("\n!", BriefLogOnAnswer::ServicePrompt);
+    if (w.WaitForPrompt<BriefLogOnAnswer>() == BriefLogOnAnswer::ServicePrompt) {
       for (const char* setting : {"SET BRIEF YES", "SET BLANK YES", "SET PAGED NO"}) {
         w.SendLineEcho(setting);
         w.WaitForChar('!');
@@ -201,29 +206,29 @@ bool ConnectHost(SessionWindow& w) {
   }
 
   w.SetWaitTimeout(60);
-  uint16_t prompt = 0;
+  LogOnAnswer answer = LogOnAnswer::Ok;
   for (;;) {
-    w.AddPrompt("What's New", 1);
-    w.AddPrompt("OK", 2);
-    w.AddPrompt("!", 3);
-    w.AddPrompt(" 1 ", 4);
-    prompt = talk::WaitForPrompt(w);
+    w.AddPrompt("What's New", LogOnAnswer::WhatsNew);
+    w.AddPrompt("OK", LogOnAnswer::Ok);
+    w.AddPrompt("!", LogOnAnswer::ServicePrompt);
+    w.AddPrompt(" 1 ", LogOnAnswer::NewsLine);
+    answer = w.WaitForPrompt<LogOnAnswer>();
     if (talk::WaitBufferHas(w, "Electronic Mail waiting")) w.SetMailWaitingSeen(true);
-    if (prompt != 4) break;
+    if (answer != LogOnAnswer::NewsLine) break;
   }
-  if (prompt == 1) {
+  if (answer == LogOnAnswer::WhatsNew) {
     w.WaitForChar(kCr);
     OpenCapture("WHATSNEW", true, true);
     CaptureLine("What's New This Week, " + DateString() + " (FREE)");
     w.SetWaitTimeout(30);
-    w.AddPrompt("OK", 2);
-    w.AddPrompt("!", 3);
-    prompt = talk::WaitForPrompt(w);
+    w.AddPrompt("OK", LogOnAnswer::Ok);
+    w.AddPrompt("!", LogOnAnswer::ServicePrompt);
+    answer = w.WaitForPrompt<LogOnAnswer>();
   }
   OpenCapture("", false, false);
 
   if (w.StoredPassMode() == PassMode::Profile) {
-    if (prompt == 2) {
+    if (answer == LogOnAnswer::Ok) {
       w.SendLine("GO TOP");
       w.WaitForChar('!');
     }
@@ -263,7 +268,7 @@ void LogOff(SessionWindow& w) {
       DelayMs(1000);
       port.SetDtr(true);
       DelayMs(100);
-      if (port.Carrier()) SoftDisconnect(w);
+      if (CallOutlastsDtr(w)) SoftDisconnect(w);
       ui.RefreshClock();
     }
   }
@@ -271,7 +276,7 @@ void LogOff(SessionWindow& w) {
   w.SetOnline(false);
   w.SetFlag(kDisplayOff, false);
   port.FlushIn();
-  CharCountOn = false;
+  TheSession().charCountOn = false;
 }
 
 }  // namespace kv

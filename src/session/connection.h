@@ -16,7 +16,7 @@ namespace kv {
 
 class SessionWindow;
 
-// ---- module state
+// ---- the connection's state (kept in the session context)
 
 // The "Present system" text the service showed at log-on; empty when none.
 const std::string& SystemName();
@@ -26,8 +26,8 @@ void ClearSystemName();
 // layer starts from it.
 int32_t ConnectCharsPerSecond();
 
-// The port of the run: none until OpenHostPort; owned here until the online
-// main procedure lets it go.
+// The port of the run: none until OpenHostPort; held by the session until
+// the online main procedure takes it.
 ComPort* DriverPort();
 std::unique_ptr<ComPort> TakeDriverPort();
 // Installs a port from outside (tests put one end of an in-process line).
@@ -72,5 +72,9 @@ const std::string& ModemReply();
 // The modem's hang-up when the carrier outlasts a dropped DTR: "+++",
 // then "ATH0".
 void SoftDisconnect(SessionWindow& w);
+// Whether the call is still up after DTR was dropped: the carrier, or on a
+// line without a carrier signal (which reads as up while it is open) the
+// modem not having said "NO CARRIER" since the pass buffer was emptied.
+bool CallOutlastsDtr(SessionWindow& w);
 
 }  // namespace kv

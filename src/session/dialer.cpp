@@ -16,6 +16,7 @@
 #include "session/connection.h"
 #include "session/modem_text.h"
 #include "session/online_ui.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/window_talk.h"
 
@@ -31,17 +32,7 @@ constexpr size_t kFlowHigh = 3700;
 constexpr size_t kFlowLow = 3300;
 constexpr size_t kReplyCapacity = 255;
 
-std::unique_ptr<ComPort>& PortSlot() {
-  static std::unique_ptr<ComPort> port;
-  return port;
-}
-
-std::string& Reply() {
-  static std::string reply;
-  return reply;
-}
-
-int32_t gConnectCps = 0;
+std::string& Reply() { return TheSession().modemReply; }
 
 void AppendReply(std::string& reply, char c) {
   if (reply.size() < kReplyCapacity) reply += c;
@@ -72,16 +63,17 @@ uint16_t PolledKey() {
 
 // ---- module state
 
-ComPort* DriverPort() { return PortSlot().get(); }
-std::unique_ptr<ComPort> TakeDriverPort() { return std::move(PortSlot()); }
-void SetDriverPort(std::unique_ptr<ComPort> port) { PortSlot() = std::move(port); }
+ComPort* DriverPort() { return TheSession().driverPort.get(); }
+std::unique_ptr<ComPort> TakeDriverPort() { return std::move(TheSession().driverPort); }
+void SetDriverPort(std::unique_ptr<ComPort> port) { TheSession().driverPort = std::move(port); }
 void InitSessionDriver() {
-  PortSlot().reset();
-  gConnectCps = 0;
-  ClearSystemName();
+  SessionContext& s = TheSession();
+  s.driverPort.reset();
+  s.connectCps = 0;
+  s.systemName.clear();
 }
 const std::string& ModemReply() { return Reply(); }
-int32_t ConnectCharsPerSecond() { return gConnectCps; }
+int32_t ConnectCharsPerSecond() { return TheSession().connectCps; }
 
 // ---- the port
 
@@ -125,7 +117,7 @@ uint16_t OpenHostPort() {
     TheOnlineUi().ErrorLine(code, text);
   }));
   DelayMs(host.SettleDelay() == 0 ? 100 : host.SettleDelay() * 1000u);
-  PortSlot() = std::move(port);
+  TheSession().driverPort = std::move(port);
   return 0;
 }
 
@@ -211,7 +203,9 @@ bool SendModemString(SessionWindow& w, std::string_view text, bool longWait) {
 bool RedialWait(SessionWindow& w, std::string_view reply) {
   OnlineUi& ui = TheOnlineUi();
   ComPort& port = w.Port();
-  if (port.Carrier()) {
+  // A line without a carrier signal reads as up all the time; the modem
+  // said BUSY or NO ..., so there is no call to clear.
+  if (port.HasCarrierSignal() && port.Carrier()) {
     ui.DialerRow(4, "Connect failed, clearing line", true);
     ui.DialerRow(7, "", false);
     port.FlushIn();
@@ -230,6 +224,16 @@ bool RedialWait(SessionWindow& w, std::string_view reply) {
     if (key == kKeyEsc) return false;
     if (key != 0 && (KeyChar(key) == 'c' || KeyChar(key) == 'C')) return true;
   }
+}
+
+bool CallOutlastsDtr(SessionWindow& w) {
+  ComPort& port = w.Port();
+  if (!port.Carrier()) return false;
+  if (port.HasCarrierSignal()) return true;
+  // What came during the hang-up counts too.
+  std::string late;
+  talk::ReadPortRaw(w, &late);
+  return (w.PassBuffer() + late).find("NO CARRIER") == std::string::npos;
 }
 
 void SoftDisconnect(SessionWindow& w) {
@@ -349,7 +353,7 @@ DialOutcome DialAttempt(SessionWindow& w, const HostRecord& host, int& status) {
       ui.DialerRow(4, "", true);
       ui.DialerRow(7, line, false);
       ui.RisingSound();
-      if (std::optional<int32_t> cps = ConnectCps(line)) gConnectCps = *cps;
+      if (std::optional<int32_t> cps = ConnectCps(line)) TheSession().connectCps = *cps;
       for (int i = 0; i < 20; ++i) {
         ui.RefreshClock();
         DelayMs(100);

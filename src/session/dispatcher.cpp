@@ -12,7 +12,7 @@
 #include "session/activity_log.h"
 #include "session/connection.h"
 #include "session/online_ui.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "session/stats.h"
@@ -33,7 +33,7 @@ std::string Padded(std::string text, int width) {
 }
 
 void WriteBanner(OnlineUi& ui) {
-  ui.WriteRow(ui.ScreenRows(), 1, Padded(Online().bannerText, ui.ScreenCols()));
+  ui.WriteRow(ui.ScreenRows(), 1, Padded(TheSession().settings.bannerText, ui.ScreenCols()));
 }
 
 // 1 for the first host of the list.
@@ -55,7 +55,7 @@ bool OutboxOrNoticeMail(SessionWindow& w) {
 
 void RunManualTerminal(SessionWindow& w) {
   talk::StartStepTimer(w);
-  Passes().manualTerminal(w);
+  TheSession().parts.manualTerminal(w);
   w.SetTerminalAtEnd(false);
   w.SetTerminalAfterForum(false);
   LogManualTerminal(talk::StepTimerSeconds(w));
@@ -126,7 +126,7 @@ bool AbortHook(SessionWindow& w) {
     // the terminal must show the line.
     w.SetFlag(kDisplayOff, false);
     LogSessionStopped();
-    Passes().manualTerminal(w);
+    TheSession().parts.manualTerminal(w);
     std::string text;
     int32_t cps = 0;
     SessionStats(text, cps);
@@ -151,7 +151,8 @@ bool WaitTimeoutHook(SessionWindow&) {
 
 void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
   OnlineUi& ui = TheOnlineUi();
-  bool noDial = mode == PassMode::Manual && Online().noDialSwitch;
+  SessionParts& parts = TheSession().parts;
+  bool noDial = mode == PassMode::Manual && TheSession().settings.noDialSwitch;
   bool online = w.Online() || noDial;
   w.SetPassMode(mode);
   // The mouse needs no handling of its own here: the terminal delivers its
@@ -174,19 +175,19 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     host = CurrentHost();
     if (forumPass && host && host->MailFirst() && (Config().BriefLogOn() || OutboxOrNoticeMail(w))) {
       talk::StartStepTimer(w);
-      Passes().exchangeMail(w);
+      parts.exchangeMail(w);
       LogStepTime("CISMAIL", talk::StepTimerSeconds(w));
     }
 
     switch (mode) {
-      case PassMode::Auto1: Passes().autoPass1(w); break;
-      case PassMode::Auto2: Passes().autoPass2(w); break;
-      case PassMode::SingleForum1: Passes().singleForumPass1(w); break;
-      case PassMode::SingleForum2: Passes().singleForumPass2(w); break;
-      case PassMode::Profile: Passes().profilePass(w); break;
-      case PassMode::Mail: Passes().mailPass(w); break;
+      case PassMode::Auto1: parts.autoPass1(w); break;
+      case PassMode::Auto2: parts.autoPass2(w); break;
+      case PassMode::SingleForum1: parts.singleForumPass1(w); break;
+      case PassMode::SingleForum2: parts.singleForumPass2(w); break;
+      case PassMode::Profile: parts.profilePass(w); break;
+      case PassMode::Mail: parts.mailPass(w); break;
       case PassMode::Custom: w.RunScript(argument); break;
-      case PassMode::Services: Passes().servicesPass(w); break;
+      case PassMode::Services: parts.servicesPass(w); break;
       case PassMode::Manual: RunManualTerminal(w); break;
     }
 
@@ -208,7 +209,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     port.SetDtr(false);
     DelayMs(1000);
     HostRecord* host = CurrentHost();
-    if (host && host->NetworkKind() != kNetworkDirect && port.Carrier()) {
+    if (host && host->NetworkKind() != kNetworkDirect && CallOutlastsDtr(w)) {
       port.SetDtr(true);
       DelayMs(100);
       SoftDisconnect(w);

@@ -7,6 +7,7 @@
 #include "platform/screen/attributes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "session/session_context.h"
 #include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
@@ -54,7 +55,7 @@ class ScreenOnlineUi : public OnlineUi {
 
   bool OpenDialer() override {
     int top = TheScreen().Rows() / 2 - 4;
-    dialer_ = std::make_unique<Window>(Rect{15, top, 65, top + 7}, ColourPairs::FromBytes(LiveColourSet(2).Data()),
+    dialer_ = std::make_unique<Window>(Rect{15, top, 65, top + 7}, ColourPairs::FromBytes(LiveColourSet(2).Span()),
                                        kDefaultWindowOptions | kWinShadow | kWinFramed);
     UseDialogFrame(*dialer_);
     if (dialer_->Status() != 0 || !dialer_->Draw()) {
@@ -92,16 +93,14 @@ class ScreenOnlineUi : public OnlineUi {
   std::unique_ptr<Window> dialer_;
 };
 
-OnlineUi* gUi = nullptr;
-
 }  // namespace
 
 OnlineUi& TheOnlineUi() {
-  if (gUi) return *gUi;
+  if (OnlineUi* ui = TheSession().ui) return *ui;
   static ScreenOnlineUi screenUi;
   return screenUi;
 }
 
-void SetOnlineUi(OnlineUi* ui) { gUi = ui; }
+void SetOnlineUi(OnlineUi* ui) { TheSession().ui = ui; }
 
 }  // namespace kv

@@ -66,9 +66,11 @@ class OnlineUi {
   virtual void FailureSound() = 0;
 };
 
-// The program's user interface: the screen's, until another is installed.
+// The session's user interface: the screen's, until another is installed
+// (in the session context).
 OnlineUi& TheOnlineUi();
-// Installs one (not owned); nullptr goes back to the screen's.
+// Installs one (not owned) in the session context; nullptr goes back to the
+// screen's.
 void SetOnlineUi(OnlineUi* ui);
 
 }  // namespace kv

@@ -8,9 +8,11 @@
 #include "platform/dos/files.h"
 #include "platform/kit/window.h"
 #include "platform/screen/attributes.h"
+#include "platform/screen/headless.h"
 #include "platform/screen/open_screen.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
@@ -22,8 +24,6 @@
 namespace kv {
 
 namespace {
-
-int gChipSetting = 0;
 
 std::unique_ptr<Screen>& ProgramScreen() {
   static std::unique_ptr<Screen> screen;
@@ -54,13 +54,13 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   ResetMessageBoxes();
   AddExitProc(RestoreVideoMode);
   std::string fatal = LoadOnlineSettings(args);
-  SetBannerText(Online().bannerText);
+  SetBannerText(TheSession().settings.bannerText);
   if (!fatal.empty()) return fatal;
   if (Config().ExtendedLines()) TheScreen().SetRows(50);
   // A value above 10 asks for detection, which the program's main runs on
   // the graphics adapter (standard VGA until then).
   uint8_t adapter = Config().VideoAdapter();
-  gChipSetting = adapter <= 10 ? adapter : 0;
+  TheSession().settings.graphicsChip = adapter <= 10 ? adapter : 0;
   if (Config().MonoDisplay()) SetMonochrome(true);
   SetBannerColours();
   SetClock("Hh:mmt", 1, TheScreen().Cols() - 6);
@@ -68,13 +68,31 @@ std::string ProcessorStartup(const std::vector<std::string>& args) {
   return {};
 }
 
-void ShowFatal(std::string_view text) { ShowMessage(text); }
+namespace {
+
+// Without a terminal nobody sees a FATAL text on the screen: it goes to
+// standard error as well.
+void FatalToStandardError(std::string_view text) {
+  if (!dynamic_cast<HeadlessBackend*>(TheScreen().Backend())) return;
+  std::string lines(text);
+  for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
+    lines.replace(at, 1, "\n  ");
+  std::fprintf(stderr, "kvonline: %s\n", lines.c_str());
+}
+
+}  // namespace
+
+void ShowFatal(std::string_view text) {
+  FatalToStandardError(text);
+  ShowMessage(text);
+}
 
 namespace {
 
 // A start-up memory failure: the message alone on a cleared screen for two
 // seconds, then the end of the program.
 [[noreturn]] void UnitFailure(std::string_view text) {
+  FatalToStandardError(text);
   Screen& screen = TheScreen();
   screen.Clear(0x07);
   screen.WriteText(1, 1, text, 0x07);
@@ -97,7 +115,7 @@ void InitSessionUnit() {
   // The transfer status window joins here with the transfer layer.
 }
 
-int GraphicsChipSetting() { return gChipSetting; }
-void SetGraphicsChipSetting(int chip) { gChipSetting = chip; }
+int GraphicsChipSetting() { return TheSession().settings.graphicsChip; }
+void SetGraphicsChipSetting(int chip) { TheSession().settings.graphicsChip = chip; }
 
 }  // namespace kv

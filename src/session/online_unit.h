@@ -18,7 +18,8 @@ void StartOnlineScreen();
 // Returns the FATAL text that ends the program, or an empty text.
 std::string ProcessorStartup(const std::vector<std::string>& args);
 
-// Shows a FATAL text in the message box and waits for a key.
+// Shows a FATAL text in the message box and waits for a key; headless, it
+// also goes to standard error.
 void ShowFatal(std::string_view text);
 
 // The session engine's unit: the automatic-mode key input and the capture

@@ -3,16 +3,12 @@
 
 #include <new>
 
-#include "session/char_count.h"
 #include "session/comm_errors.h"
-#include "session/seam.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "shared/config/config.h"
 
 namespace kv {
-
-bool CharCountOn = false;
-int32_t CharsReceived = 0;
 
 namespace {
 
@@ -61,10 +57,10 @@ void SessionWindow::ReceiveChar(char c) {
   if (c == kEnq || c == kDle) {
     if (Flag(kHostTransferAllowed)) {
       if (c == kEnq) {
-        transfer_->AnswerEnq();
+        Transfer().AnswerEnq();
       } else {
         SilentPortErrors silent(*this);
-        transfer_->RunHostSession();
+        Transfer().RunHostSession();
       }
     } else if (!Flag(kDisplayOff) && teletype_) {
       // Shown as it is, but neither counted nor part of the display line.
@@ -78,11 +74,10 @@ void SessionWindow::ReceiveChar(char c) {
 void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
   switch (action) {
     case EscapeFilter::Action::TerminalId:
-      transfer_->SendTerminalId(teletype_ ? teletype_->Rows() : 25, teletype_ ? teletype_->Columns() : 80);
+      Transfer().SendTerminalId(teletype_ ? teletype_->Rows() : 25, teletype_ ? teletype_->Columns() : 80);
       break;
     case EscapeFilter::Action::Picture:
-      if (pictureHook_) pictureHook_(*this);
-      else NoteSeam("the picture display");  // seam: the picture display supplies this
+      TheSession().parts.showPicture(*this);
       break;
     case EscapeFilter::Action::GraphicsCaps:
     case EscapeFilter::Action::AnswerP:
@@ -97,7 +92,8 @@ void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
 }
 
 void SessionWindow::DisplayText(char c) {
-  if (CharCountOn) ++CharsReceived;
+  SessionContext& session = TheSession();
+  if (session.charCountOn) ++session.charsReceived;
   if (Flag(kDisplayOff) || !teletype_) return;
   bool conference = Flag(kConferenceOn);
   if (conference) {

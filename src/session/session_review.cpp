@@ -20,7 +20,7 @@ namespace {
 constexpr uint16_t kKeyAltR = 0x1300;
 constexpr int kReturnFirstCol = 2, kReturnLastCol = 7;  // "Return" on the bar
 
-ColourPairs SecondColourSet() { return ColourPairs::FromBytes(LiveColourSet(2).Data()); }
+ColourPairs SecondColourSet() { return ColourPairs::FromBytes(LiveColourSet(2).Span()); }
 
 bool OnReturnItem(const KeyEvent& key) {
   return key.row == 1 && key.col >= kReturnFirstCol && key.col <= kReturnLastCol;

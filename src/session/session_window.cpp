@@ -3,14 +3,15 @@
 #include <exception>
 
 #include "platform/dos/clock.h"
+#include "platform/screen/key_codes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
 #include "session/activity_log.h"
+#include "session/online_ui.h"
+#include "session/session_context.h"
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
-#include "session/seam.h"
-#include "session/startup.h"
 
 namespace kv {
 
@@ -18,10 +19,7 @@ namespace {
 
 constexpr size_t kTableASize = 102;
 
-std::unique_ptr<CommandProcessor>& AutoProcessor() {
-  static std::unique_ptr<CommandProcessor> processor;
-  return processor;
-}
+std::unique_ptr<CommandProcessor>& AutoProcessor() { return TheSession().autoProcessor; }
 
 }  // namespace
 
@@ -32,27 +30,22 @@ bool SessionKeyTest() {
 }
 
 KeyTable KeyTableA() {
-  return KeyTable(
-      {
-          0x02, 0x1B, 181,        // Esc: abort request
-          0x03, 0x00, 0x2D, 4,    // Alt-X: ends ProcessSession
-          0x03, 0x00, 0x14, 182,  // Alt-T: terminal after this forum
-          0x03, 0x00, 0x1F, 183,  // Alt-S: terminal at the end
-          0x03, 0x00, 0xEF, 6,    // mouse left release
-          0x03, 0x00, 0xE8, 134,  // mouse press
-          0x03, 0x00, 0x44, 210,  // F10: menu
-          0x03, 0x00, 0x12, 181,  // Alt-E: abort request, as Esc
-          0x03, 0x00, 0x47, 8,    // Home, End, Left, Right, Ins, Del, Ctrl-Left,
-          0x03, 0x00, 0x4F, 9,    // Ctrl-Right: the conference line editor's keys
-          0x03, 0x00, 0x4B, 10,
-          0x03, 0x00, 0x4D, 11,
-          0x03, 0x00, 0x52, 30,
-          0x03, 0x00, 0x53, 25,
-          0x03, 0x00, 0x73, 16,
-          0x03, 0x00, 0x74, 17,
-          0x00,
-      },
-      kTableASize);
+  KeyTable table(kTableASize);
+  const std::pair<uint16_t, uint16_t> bindings[] = {
+      {kKeyEsc, kCmdAbort},                // abort request
+      {kKeyAltX, kCmdQuit},                // ends ProcessSession
+      {kKeyAltT, kCmdForumTerm},           // terminal after this forum
+      {kKeyAltS, kCmdEndTerm},             // terminal at the end
+      {kKeyMouseRelease, kCmdMouseSelect},
+      {kKeyMousePress, kCmdMousePress},
+      {kKeyF10, kCmdMenu},
+      {kKeyAltE, kCmdAbort},               // abort request, as Esc
+      // The conference line editor's keys.
+      {kKeyHome, kCmdHome}, {kKeyEnd, kCmdEnd}, {kKeyLeft, kCmdLeft}, {kKeyRight, kCmdRight},
+      {kKeyIns, kCmdInsert}, {kKeyDel, kCmdDelete}, {kKeyCtrlLeft, kCmdWordLeft}, {kKeyCtrlRight, kCmdWordRight},
+  };
+  for (const auto& [key, command] : bindings) table.Bind(key, static_cast<uint8_t>(command));
+  return table;
 }
 
 void InitAutoModeProcessor() {
@@ -68,19 +61,16 @@ CommandProcessor& AutoModeProcessor() {
   return *AutoProcessor();
 }
 
-int& SessionWindow::ModuleWrapWidth() {
-  static int width = 68;
-  return width;
-}
-
 SessionWindow::SessionWindow(const Rect& interior, const ColourPairs& colours, uint32_t options,
                              SessionFlags initialFlags, ComPort& port)
     : CommandWindow(interior, colours, options, &AutoModeProcessor()), port_(port), flags_(initialFlags) {
-  transfer_ = std::make_unique<HostTransferStandIn>(port_);
   sendHook_ = SendCharHook;
-  wrapWidth = ModuleWrapWidth();
+  wrapWidth = TheSession().wrapWidth;
   RestartInactivity();
-  if (Status() == 0 && kv::Online().sessionLogSwitch) OpenSessionLog(ErrorReporter());
+  // The error line is the window's error procedure from the start, so a
+  // SESSION.LOG that cannot be made is told, and the session goes on.
+  SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
+  if (Status() == 0 && TheSession().settings.sessionLogSwitch) OpenSessionLog(ErrorReporter());
 }
 
 SessionWindow::~SessionWindow() {
@@ -133,8 +123,8 @@ void SessionWindow::PollSession() {
       break;
     case kCmdConference:
       SetLastCommand(kCmdNone);
-      if (Flag(kConferenceOn)) LeaveConference();
-      else EnterConference();
+      if (Flag(kConferenceOn)) TheSession().parts.leaveConference(*this);
+      else TheSession().parts.enterConference(*this);
       break;
     case kCmdForumTerm:
       ToggleTerminalFlag(terminalAfterForum_, "Forum Term");
@@ -143,19 +133,20 @@ void SessionWindow::PollSession() {
       ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
       break;
     case kCmdChar:
-      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
       else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
       break;
     default:
-      if (Flag(kConferenceOn)) ConferenceKey(command, LastKey());
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
       break;
   }
 }
 
-bool SessionWindow::RunScript(std::string_view name) {
-  // Seam: the script interpreter supplies this operation.
-  NoteSeam("RunScript(" + std::string(name) + ")");
-  return false;
+bool SessionWindow::RunScript(std::string_view name) { return TheSession().parts.runScript(*this, name); }
+
+HostTransfer& SessionWindow::Transfer() {
+  if (!transfer_) transfer_ = TheSession().parts.makeTransfer(*this);
+  return *transfer_;
 }
 
 // ---- event loop
@@ -230,17 +221,6 @@ void SendCharHook(char c, SessionWindow& w) {
 }
 
 // ---- kit-facing parts
-
-void SessionWindow::ConferenceKey(uint16_t, uint16_t) {
-  // Seam: conference mode's line editor supplies this.
-  NoteSeam("the conference line editor");
-}
-
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::EnterConference() { NoteSeam("EnterConference"); }
-
-// Seam: conference mode comes with the manual terminal.
-void SessionWindow::LeaveConference() { NoteSeam("LeaveConference"); }
 
 void SessionWindow::ToggleTerminalFlag(bool& flag, std::string_view text) {
   flag = !flag;

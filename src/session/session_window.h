@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/comms/com_port.h"
@@ -91,7 +92,9 @@ class SessionWindow : public CommandWindow {
   virtual void SendChar(char c);
   virtual void IdleSession();
   virtual void PollSession();
-  virtual bool RunScript(std::string_view name);
+  // Runs a script file through the script interpreter, the session's
+  // runScript part (session_parts.h).
+  bool RunScript(std::string_view name);
 
   // The next event: 180 with the character in key, a key's command, or 0.
   uint16_t NextSessionEvent(uint16_t& key);
@@ -169,12 +172,9 @@ class SessionWindow : public CommandWindow {
   TeletypeScreen* Teletype() const { return teletype_; }
   // The review of the scrollback (the manual terminal's Review command).
   void ShowScrollback();
-  // The file-transfer object that ENQ, DLE and ESC I go to.
-  void SetTransfer(std::unique_ptr<HostTransfer> transfer) { transfer_ = std::move(transfer); }
-  HostTransfer& Transfer() { return *transfer_; }
-  // The picture display the host's picture escape starts.
-  using PictureHook = std::function<void(SessionWindow&)>;
-  void SetPictureHook(PictureHook hook) { pictureHook_ = std::move(hook); }
+  // The file-transfer object that ENQ, DLE and ESC I go to, made by the
+  // session's makeTransfer part when it is first needed.
+  HostTransfer& Transfer();
   // From the moment a password is sent until the next LF, what the host
   // sends back goes nowhere: not to SESSION.LOG, the capture, the buffers or
   // the screen. The LF itself is handled as usual, so a wait for it ends.
@@ -196,6 +196,24 @@ class SessionWindow : public CommandWindow {
   // sees the outer wait's prompts. A wait that ends at all ends with a
   // match: true, with index set to the prompt's.
   bool WaitForPrompt(uint16_t& index);
+  // The same with the indexes named: each wait numbers its prompts with an
+  // enum class of its own, so a step's many waits cannot mix them up.
+  //   enum class UserIdAnswer : uint8_t { Password = 1, Error = 2 };
+  //   w.AddPrompt("Password:", UserIdAnswer::Password);
+  //   w.AddPrompt("% ", UserIdAnswer::Error);
+  //   if (w.WaitForPrompt<UserIdAnswer>() == UserIdAnswer::Error) ...
+  template <typename Prompt>
+    requires std::is_enum_v<Prompt>
+  void AddPrompt(std::string_view text, Prompt prompt) {
+    AddPrompt(text, static_cast<uint8_t>(prompt));
+  }
+  template <typename Prompt>
+    requires std::is_enum_v<Prompt>
+  Prompt WaitForPrompt() {
+    uint16_t index = 0;
+    WaitForPrompt(index);
+    return static_cast<Prompt>(index);
+  }
   bool WaitForText(std::string_view text);
   // False when the wait time-out passed (0: one day); the time-out hook is
   // not asked.
@@ -240,17 +258,7 @@ class SessionWindow : public CommandWindow {
   std::string inputLine;      // at most 132 characters
   int inputPosition = 1;      // 1-based
   bool insertMode = true;
-  int wrapWidth = 68;
-
-  // The wrap width new windows start with; the terminal's Wrap Width
-  // command changes it.
-  static int& ModuleWrapWidth();
-
- protected:
-  // The conference line editor's share of a key (conference mode).
-  virtual void ConferenceKey(uint16_t command, uint16_t key);
-  virtual void EnterConference();
-  virtual void LeaveConference();
+  int wrapWidth = 68;  // from the session's wrap width when the window is made
 
  private:
   void ToggleTerminalFlag(bool& flag, std::string_view text);
@@ -287,7 +295,6 @@ class SessionWindow : public CommandWindow {
   EscapeFilter escapeFilter_;
   WindowTeletype windowTeletype_{*this};
   TeletypeScreen* teletype_ = &windowTeletype_;
-  PictureHook pictureHook_;
   bool secretEcho_ = false;
   uint64_t waitCount_ = 0;
 

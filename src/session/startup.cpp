@@ -1,22 +1,31 @@
 #include "session/startup.h"
 
 #include "platform/dos/files.h"
+#include "session/session_context.h"
 #include "shared/config/config.h"
 
 namespace kv {
-
-OnlineState& Online() {
-  static OnlineState state;
-  return state;
-}
 
 std::string OnlineBannerText() {
   return "Kivra  v" + std::string(kVersionText) + "  " + std::string(kNoticeText);
 }
 
+namespace {
+
+// The FATAL text and, on rows of their own, where the file was looked for.
+std::string ConfigFatalText() {
+  std::string text(kFatalConfig);
+  if (FileExists(ConfigPath())) return text + "\n" + ConfigPath() + " could not be read whole";
+  text += "\nNo " + std::string(kConfigFileName) + " in " + StartDir();
+  if (!HomeDir().empty() && HomeDir() != StartDir()) text += "\nnor in " + HomeDir();
+  return text;
+}
+
+}  // namespace
+
 std::string LoadOnlineSettings(const std::vector<std::string>& args) {
-  OnlineState& on = Online();
-  on = OnlineState{};
+  OnlineSettings& on = TheSession().settings;
+  on = OnlineSettings{};
   on.bannerText = OnlineBannerText();
 
   SetHomeDir(HomeDirFromEnvironment());
@@ -26,7 +35,7 @@ std::string LoadOnlineSettings(const std::vector<std::string>& args) {
   LocateConfig();
 
   Config() = ConfigRecord();
-  if (!ReadConfig()) return std::string(kFatalConfig);
+  if (!ReadConfig()) return ConfigFatalText();
   Config().SetScrollbackOn(false);
 
   OnlineSwitches sw = ParseOnlineSwitches(args);

@@ -1,7 +1,7 @@
 #pragma once
-// The online processor's start-up state and the part of its start-up that
-// needs no screen: home and start directories, the configuration file, the
-// command line and the switches that change the configuration in memory.
+// The part of the online processor's start-up that needs no screen: home
+// and start directories, the configuration file, the command line and the
+// switches that change the configuration in memory.
 
 #include <string>
 #include <string_view>
@@ -17,25 +17,13 @@ inline constexpr std::string_view kNoticeText = "Offline navigator for Linux";
 inline constexpr std::string_view kFatalCurrentPath = "FATAL: DOS error determining current path";
 inline constexpr std::string_view kFatalConfig = "FATAL: Missing or corrupt configuration file";
 
-// What the start-up leaves for the whole run.
-struct OnlineState {
-  PassMode passMode = PassMode::Manual;
-  std::string passArgument;   // as the passes receive it
-  bool passArgumentTooLong = false;
-  bool noDialSwitch = false;      // /N
-  bool sessionLogSwitch = false;  // /S
-  bool option4Switch = false;     // /4
-  std::string bannerText;
-};
-
-OnlineState& Online();
-
 // "Kivra  v" + version + two blanks + the notice text.
 std::string OnlineBannerText();
 
 // Home directory, start directory, configuration path and record, command
-// line. Returns the FATAL text that ends the program, or an empty text.
-// Never creates a file.
+// line (into TheSession().settings). Returns the FATAL text that ends the
+// program, or an empty text. The configuration's FATAL text has further
+// lines that say where the file was looked for. Never creates a file.
 std::string LoadOnlineSettings(const std::vector<std::string>& args);
 
 }  // namespace kv

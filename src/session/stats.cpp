@@ -1,8 +1,8 @@
 #include "session/stats.h"
 
 #include "session/activity_log.h"
-#include "session/char_count.h"
 #include "session/online_ui.h"
+#include "session/session_context.h"
 
 namespace kv {
 
@@ -20,7 +20,8 @@ std::string SessionStatsText(bool timerRunning, int64_t seconds, int32_t chars, 
 
 void SessionStats(std::string& text, int32_t& cps) {
   OnlineUi& ui = TheOnlineUi();
-  text = SessionStatsText(ui.TimerRunning(kTimeOnlineTimer), ui.TimerSeconds(kTimeOnlineTimer), CharsReceived, cps);
+  text = SessionStatsText(ui.TimerRunning(kTimeOnlineTimer), ui.TimerSeconds(kTimeOnlineTimer),
+                          TheSession().charsReceived, cps);
 }
 
 }  // namespace kv

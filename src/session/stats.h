@@ -12,7 +12,7 @@ namespace kv {
 std::string SessionStatsText(bool timerRunning, int64_t seconds, int32_t chars, int32_t& cps);
 
 // The statistics of the running session: the time online from elapsed-time
-// timer 3 and CharsReceived.
+// timer 3 and the session's count of received characters.
 void SessionStats(std::string& text, int32_t& cps);
 
 }  // namespace kv

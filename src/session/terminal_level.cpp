@@ -20,34 +20,36 @@ struct MenuEntry {
   const char* text;
   int position;  // column on the bar, row in a submenu
   int hot;
-  int key;
+  TerminalItem item;
 };
 
 const MenuEntry kBarItems[] = {
-    {"Capture [Off]", 2, 1, kItemCapture}, {"Externals", 17, 1, kItemExternals}, {"Scripts", 28, 1, kItemScripts},
-    {"Review", 37, 1, kItemReview},        {"Addresses", 45, 1, kItemAddresses}, {"Other", 56, 1, kItemOther},
-    {"eXit", 66, 2, kItemExit},
+    {"Capture [Off]", 2, 1, TerminalItem::Capture}, {"Externals", 17, 1, TerminalItem::Externals},
+    {"Scripts", 28, 1, TerminalItem::Scripts},      {"Review", 37, 1, TerminalItem::Review},
+    {"Addresses", 45, 1, TerminalItem::Addresses},  {"Other", 56, 1, TerminalItem::Other},
+    {"eXit", 66, 2, TerminalItem::Exit},
 };
 
 const MenuEntry kOnlineItems[] = {
-    {"Log On", 1, 1, kItemLogOn}, {"Log Off", 2, 5, kItemLogOff}, {"Enter Forum", 4, 1, kItemEnterForum},
-    {"GO ...", 5, 1, kItemGo},    {"ConF. Mode", 7, 4, kItemConference},
+    {"Log On", 1, 1, TerminalItem::LogOn},     {"Log Off", 2, 5, TerminalItem::LogOff},
+    {"Enter Forum", 4, 1, TerminalItem::EnterForum}, {"GO ...", 5, 1, TerminalItem::Go},
+    {"ConF. Mode", 7, 4, TerminalItem::Conference},
 };
 
 const MenuEntry kConferenceItems[] = {
-    {"Wrap Width", 1, 1, kItemEnterForum},
-    {"Standard Mode", 3, 1, kItemConference},
+    {"Wrap Width", 1, 1, TerminalItem::WrapWidth},
+    {"Standard Mode", 3, 1, TerminalItem::StandardMode},
 };
 
 template <size_t N>
 void AddItems(Menu& menu, const MenuEntry (&items)[N]) {
-  for (const MenuEntry& e : items) menu.AddItem(0, e.text, e.position, e.hot, e.key);
+  for (const MenuEntry& e : items) menu.AddItem(0, e.text, e.position, e.hot, ItemKey(e.item));
 }
 
 // The menus' window options.
 constexpr uint32_t kBarOptions = 0x100A, kSubmenuOptions = 0x100B;
 
-ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
+ColourPairs LiveColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Span()); }
 
 // The text padded on the left with blanks to `width` characters.
 std::string PadLeft(std::string text, size_t width) {
@@ -126,24 +128,25 @@ int BuildConferenceSubmenu(std::unique_ptr<Menu>& menu) {
 }
 
 uint16_t TerminalMenuCommand(int itemKey) {
-  switch (itemKey) {
-    case kItemCapture: return 211;
-    case kItemExternals: return 212;
-    case kItemScripts: return 214;
-    case kItemReview: return 213;
-    case kItemAddresses: return 215;
-    case kItemExit: return 181;
-    case kItemLogOn: return 221;
-    case kItemLogOff: return 222;
-    case kItemEnterForum: return 217;
-    case kItemGo: return 223;
-    case kItemConference: return 184;
-    default: return 0;
+  switch (static_cast<TerminalItem>(itemKey)) {
+    case TerminalItem::Capture: return kCmdCapture;
+    case TerminalItem::Externals: return kCmdExternals;
+    case TerminalItem::Scripts: return kCmdScripts;
+    case TerminalItem::Review: return kCmdReview;
+    case TerminalItem::Addresses: return kCmdAddresses;
+    case TerminalItem::Exit: return kCmdAbort;
+    case TerminalItem::LogOn: return kCmdLogOn;
+    case TerminalItem::LogOff: return kCmdLogOff;
+    case TerminalItem::EnterForum: return kCmdEnterForum;
+    case TerminalItem::Go: return kCmdGo;
+    case TerminalItem::Conference: return kCmdConference;
+    case TerminalItem::Other: return 0;
   }
+  return 0;
 }
 
 void CaptureLabelHook(int itemKey, std::string& text) {
-  if (itemKey != kItemCapture) return;
+  if (itemKey != ItemKey(TerminalItem::Capture)) return;
   size_t at = text.find('[');
   if (at == std::string::npos) return;
   std::string_view label = CaptureOpen() ? "[ON] " : "[Off]";

@@ -32,11 +32,40 @@ int BuildTerminalMenu(std::unique_ptr<Menu>& menu);
 int BuildOnlineSubmenu(std::unique_ptr<Menu>& menu);
 int BuildConferenceSubmenu(std::unique_ptr<Menu>& menu);
 
-// Item keys of the menus, and the command each one stands for in the manual
-// terminal (0 for "Other", which opens its submenu).
-inline constexpr int kItemCapture = 0, kItemExternals = 1, kItemExit = 2, kItemScripts = 3, kItemAddresses = 4,
-                     kItemReview = 5, kItemOther = 6, kItemLogOn = 7, kItemLogOff = 8, kItemEnterForum = 9,
-                     kItemGo = 10, kItemConference = 11;
+// The items of the manual terminal's menus; the value is the item's key in
+// the menu. The conference submenu's two items share the keys of Enter
+// Forum and ConF. Mode.
+enum class TerminalItem : int {
+  Capture = 0,
+  Externals = 1,
+  Exit = 2,
+  Scripts = 3,
+  Addresses = 4,
+  Review = 5,
+  Other = 6,
+  LogOn = 7,
+  LogOff = 8,
+  EnterForum = 9,
+  WrapWidth = 9,
+  Go = 10,
+  Conference = 11,
+  StandardMode = 11,
+};
+constexpr int ItemKey(TerminalItem item) { return static_cast<int>(item); }
+
+// The manual terminal's own commands, which its menu items stand for.
+inline constexpr uint16_t kCmdCapture = 211;
+inline constexpr uint16_t kCmdExternals = 212;
+inline constexpr uint16_t kCmdReview = 213;
+inline constexpr uint16_t kCmdScripts = 214;
+inline constexpr uint16_t kCmdAddresses = 215;
+inline constexpr uint16_t kCmdEnterForum = 217;
+inline constexpr uint16_t kCmdLogOn = 221;
+inline constexpr uint16_t kCmdLogOff = 222;
+inline constexpr uint16_t kCmdGo = 223;
+
+// The command a menu item (by its key) stands for in the manual terminal;
+// 0 for "Other", which opens its submenu.
 uint16_t TerminalMenuCommand(int itemKey);
 
 // The menu bar's item-text hook: for the capture item, the five characters

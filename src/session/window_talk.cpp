@@ -3,8 +3,7 @@
 #include <cctype>
 
 #include "platform/screen/screen.h"
-#include "session/online_ui.h"
-#include "session/seam.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
 #include "shared/config/colour_sets.h"
@@ -18,12 +17,6 @@ constexpr SessionFlags kInitialFlags = 2;
 constexpr int kLiveColourSet = 1;
 
 }  // namespace
-
-uint16_t WaitForPrompt(SessionWindow& w) {
-  uint16_t index = 0;
-  w.WaitForPrompt(index);
-  return index;
-}
 
 bool WaitBufferHas(SessionWindow& w, std::string_view text) {
   return w.WaitBuffer().find(text) != std::string::npos;
@@ -53,11 +46,9 @@ bool ReadPortChar(SessionWindow& w, char& c) {
 
 std::unique_ptr<SessionWindow> MakeSessionWindow(ComPort& port, int& status) {
   Screen& s = TheScreen();
-  std::unique_ptr<SessionWindow> w = InitSessionWindow(1, 2, s.Cols(), s.Rows() - 1, kLiveColourSet,
-                                                       kDefaultWindowOptions, kInitialFlags, port, status);
-  if (!w) return nullptr;
-  w->SetErrorProc([](uint16_t code, const std::string& text) { TheOnlineUi().ErrorLine(code, text); });
-  return w;
+  // Its error procedure, the error line, comes with the window itself.
+  return InitSessionWindow(1, 2, s.Cols(), s.Rows() - 1, kLiveColourSet, kDefaultWindowOptions, kInitialFlags, port,
+                           status);
 }
 
 void DrawSessionWindow(SessionWindow& w) {
@@ -70,11 +61,7 @@ void EraseSessionWindow(SessionWindow& w) {
   w.Erase();
 }
 
-void LeaveConference(SessionWindow&) {
-  // Seam: conference mode arrives with the manual terminal; nothing can have
-  // switched it on before.
-  NoteSeam("LeaveConference");
-}
+void LeaveConference(SessionWindow& w) { TheSession().parts.leaveConference(w); }
 
 }  // namespace talk
 }  // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
 // What the connection and the dispatcher do with the session window beyond
-// its own operations: the prompt wait by result, the step timer, the
+// its own operations: the wait buffer's test, the step timer, the
 // dialler's raw port reads, and making, drawing and erasing the run's window.
 
 #include <cstdint>
@@ -15,8 +15,6 @@ class SessionWindow;
 
 namespace talk {
 
-// The index of the prompt that arrived.
-uint16_t WaitForPrompt(SessionWindow& w);
 bool WaitBufferHas(SessionWindow& w, std::string_view text);
 
 // The step timer: started with a length of one day; its elapsed seconds.

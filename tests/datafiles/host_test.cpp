@@ -9,7 +9,7 @@
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
 #include "shared/config/report.h"
-#include "shared/helpers.h"
+#include "shared/scrambler.h"
 #include "testutil/temp_dir.h"
 
 namespace kv {

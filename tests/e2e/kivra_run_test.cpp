@@ -12,16 +12,29 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process.h"
 #include "frontend/help_text.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
+using testutil::Process;
+using testutil::ProcessSpec;
 using testutil::ReadFile;
 
-constexpr const char* kSeamNote = "kivra: the main menu is not built yet; nothing was done";
+// Runs kivra to its end; false (with the reason) when it did not run or
+// ran past its limit.
+bool RunKivra(const ProcessSpec& spec, int& code, std::string& out, std::string& error) {
+  testutil::ProcessResult r = testutil::RunToEnd(spec);
+  code = r.exitCode;
+  out = r.output;
+  error = r.error;
+  return r.ran;
+}
+
+// Without a host the start says so and ends.
+constexpr const char* kNeedHost = "You need to define and select at least one host";
 
 class KivraRun : public ::testing::Test {
  protected:
@@ -50,7 +63,7 @@ TEST_F(KivraRun, TheOptionHelpIsPrintedExactlyAndNothingIsMade) {
     int code = -1;
     std::string out, error;
     // Not headless: the help comes before the terminal is taken.
-    ASSERT_TRUE(RunToEnd(Spec({arg}, false), code, out, error)) << error;
+    ASSERT_TRUE(RunKivra(Spec({arg}, false), code, out, error)) << error;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, testutil::ExpectedOptionsHelp());
     EXPECT_TRUE(Files(work_).empty());
@@ -58,7 +71,7 @@ TEST_F(KivraRun, TheOptionHelpIsPrintedExactlyAndNothingIsMade) {
   }
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(Spec({"/h"}), code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(Spec({"/h"}), code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner()) << "no help: the start went on to its end";
 }
@@ -68,11 +81,11 @@ TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
   spec.stderrPath = outside_ / "stderr";
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(spec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
-  EXPECT_EQ(ReadFile(outside_ / "stderr"), std::string(kSeamNote) + "\n");
-  EXPECT_EQ(ReadFile(outside_ / "screen.log"), "The main menu is not built yet\n");
+  EXPECT_EQ(ReadFile(outside_ / "stderr"), "");
+  EXPECT_EQ(ReadFile(outside_ / "screen.log"), std::string(kNeedHost) + "\n");
   EXPECT_NE(ReadFile(outside_ / "screen.txt").find("Initializing Kivra..."), std::string::npos);
   ASSERT_EQ(Files(work_), std::vector<std::string>{"KIVRA.CFG"});
   EXPECT_TRUE(Files(home_).empty());
@@ -126,9 +139,9 @@ bool AwaitLine(int fd, std::string& line, int limitMs) {
 }
 
 TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
-  // The first copy's standard error is a FIFO: its line about the menu
+  // The first copy's screen log is a FIFO: its line about the missing host
   // tells the test that it has passed its start and waits for a key.
-  const std::string fifo = outside_ / "first.err";
+  const std::string fifo = outside_ / "first.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -136,26 +149,26 @@ TEST_F(KivraRun, ASecondCopyIsRefusedAndAKilledCopyBlocksNothing) {
   testutil::WriteFile(keys, "<Wait 600>x");
   ProcessSpec firstSpec = Spec({});
   firstSpec.env["KV_KEYS"] = keys;
-  firstSpec.stderrPath = fifo;
+  firstSpec.env["KV_SCREEN_LOG"] = fifo;
   firstSpec.stdoutPath = outside_ / "first.out";
   Process first;
   ASSERT_TRUE(first.Start(firstSpec)) << first.error();
   std::string line;
   ASSERT_TRUE(AwaitLine(reader, line, 30000));
-  EXPECT_EQ(line, kSeamNote);
+  EXPECT_EQ(line, kNeedHost);
 
   testutil::TempDir elsewhere;
   ProcessSpec secondSpec = Spec({});
   secondSpec.cwd = elsewhere.path();
   int code = -1;
   std::string out, error;
-  ASSERT_TRUE(RunToEnd(secondSpec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(secondSpec, code, out, error)) << error;
   EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Another copy of Kivra is already running!\n");
   EXPECT_TRUE(Files(elsewhere).empty()) << "refused before anything is made";
 
   first.Kill();  // SIGKILL: no exit procedure runs
-  ASSERT_TRUE(RunToEnd(secondSpec, code, out, error)) << error;
+  ASSERT_TRUE(RunKivra(secondSpec, code, out, error)) << error;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, testutil::ExpectedBanner());
   ::close(reader);

@@ -14,11 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e/process.h"
+#include "testutil/hostsim_world.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
+
+using testutil::Process;
+using testutil::ProcessSpec;
+using testutil::Tool;
+using hostsim::DialOutcome;
+using hostsim::Fault;
+using hostsim::NetworkKind;
 
 constexpr const char* kNow = "1993-03-05 07:04:09";
 constexpr const char* kLogName = "MAR-93.LOG";
@@ -29,20 +37,17 @@ const std::string kSystem = "#Present system is KVS-01";
 const std::string kOff = "!OFF - " + kStats;
 // What a log-on over network A sends, up to the password (as the
 // transcript shows it: one star a character).
-const std::string kLogOnA = R"(\rATDT555-1234\r\rCIS\r@?\r70000,100/INT\r**********\r)";
+const std::string kLogOnA = R"(\rATDT555-1234\r\rCIS\r@?\r70000,100/INT\r******\r)";
 
 struct Case {
   std::string name;
   std::vector<std::string> args{"/P1"};
   std::string phone = "555-1234";
-  std::string password = "KIVRA-DEMO";
+  std::string password = testutil::kWorldPassword;
   bool passwordStored = true;  // else HOSTS.DB holds none and the keys type it
   std::vector<std::string> hostFields;    // FIELD=VALUE for kvtool
   std::vector<std::string> configFields;  // FIELD=VALUE for kvtool
-  std::string dials = "dial 555-1234 3000 CONNECT 2400/ARQ\n";
-  std::string accounts = "70000,100 KIVRA-DEMO\n";
-  std::string whatsNew;
-  std::string faults;
+  hostsim::Fixture world = testutil::HostsimWorld();
   std::string keys;  // KV_KEYS; empty: none
 
   std::vector<std::string> log;               // the whole activity log, a pattern a line
@@ -89,17 +94,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& sep) 
   return out;
 }
 
-// A helper program run to its end; a failure fails the test.
-void Tool(std::vector<std::string> argv, const std::string& input = "") {
-  ProcessSpec spec;
-  spec.argv = std::move(argv);
-  spec.stdinText = input;
-  int code = -1;
-  std::string out, error;
-  ASSERT_TRUE(RunToEnd(spec, code, out, error)) << error;
-  ASSERT_EQ(code, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << out;
-}
-
 class OnlineRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OnlineRun, AgainstTheSimulatedService) {
@@ -126,11 +120,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "Title=IBM Users", "ServicePrefix=CIS",
         "ForumDir=" + dir + "/ibmnet", "Active=1"});
 
-  // The simulated world.
-  Write(fx + "/modem.txt", "profile = E1 V1 Q0 X4 &C1 &D2\n" + c.dials);
-  Write(fx + "/accounts.txt", c.accounts);
-  if (!c.whatsNew.empty()) Write(fx + "/whatsnew.txt", c.whatsNew);
-  if (!c.faults.empty()) Write(fx + "/faults.txt", c.faults);
+  testutil::WriteHostsimWorld(c.world, fx);
   if (!c.keys.empty()) Write(dir + "/keys.txt", c.keys);
 
   Process hostsim;
@@ -230,16 +220,16 @@ Case NetworkB() {
   c.name = "NetworkBLogOnAndOff";
   c.phone = "555-7000";
   c.hostFields = {"NetworkKind=1"};
-  c.dials = "dial 555-7000 3000 CONNECT 9600 network=B\n";
+  c.world.modem.dials = {{"5557000", {{3000, "CONNECT 9600", NetworkKind::B}}}};
   c.log = {kNewLog, "", kOn, kSystem, kOff};
-  c.sent = R"(\rATDT555-7000\rACPS\r@?\r70000,100/INT\r**********\rOFF\r)";
+  c.sent = R"(\rATDT555-7000\rACPS\r@?\r70000,100/INT\r******\rOFF\r)";
   return c;
 }
 
 Case BusyTwice() {
   Case c;
   c.name = "BusyTwiceThenConnect";
-  c.dials = "dial 555-1234 3000 BUSY\ndial 555-1234 3000 BUSY\ndial 555-1234 3000 CONNECT 2400\n";
+  c.world.modem.dials[testutil::kWorldNumber] = {{3000, "BUSY"}, {3000, "BUSY"}, {3000, "CONNECT 2400"}};
   c.log = {kNewLog, "", kOn, kSystem, kOff};
   c.sent = R"(\rATDT555-1234\r\rATDT555-1234\r)" + kLogOnA + R"(OFF\rOFF\r)";
   return c;
@@ -250,7 +240,7 @@ Case NoDialtone() {
   c.name = "NoDialtoneThenEsc";
   // The result comes at once with the echo of the dial command; Esc in the
   // redial wait ends the dialling without a message.
-  c.dials = "dial 555-1234 200 NO DIALTONE\n";
+  c.world.modem.dials[testutil::kWorldNumber] = {{200, "NO DIALTONE"}};
   c.keys = "<Wait 10><Esc>";
   c.sent = R"(\rATDT555-1234\r)";
   c.notShown = {"Timed out", "User aborted"};
@@ -262,7 +252,7 @@ Case Silence() {
   Case c;
   c.name = "SilenceUntilDialWait";
   c.hostFields = {"DialWait=8"};
-  c.dials = "dial 555-1234 3000 SILENCE\n";
+  c.world.modem.dials[testutil::kWorldNumber] = {{3000, "SILENCE"}};
   c.sent = R"(\rATDT555-1234\r\rAT\r)";
   c.shown = {"Timed out waiting for data"};
   c.absent = {kLogName};
@@ -275,7 +265,7 @@ Case TypedPassword() {
   c.passwordStored = false;
   // Long enough for the log-on to reach the question first, so no key goes
   // to the service.
-  c.keys = "<Wait 20>KIVRA-DEMO<Enter>";
+  c.keys = "<Wait 20>" + c.password + "<Enter>";
   c.log = {kNewLog, "", kOn, kSystem, kOff};
   c.sent = kLogOnA + R"(OFF\rOFF\r)";
   c.limitMs = 200000;
@@ -299,7 +289,8 @@ Case WrongPassword() {
 Case CarrierDrop() {
   Case c;
   c.name = "CarrierDroppedByTheService";
-  c.faults = "drop greeting after=300\n";
+  // Before the greeting (100 ms) arrives: the after-log-on wait sees the loss.
+  c.world.faults = {Fault{Fault::Drop, "greeting", 1, 50}};
   c.log = {kNewLog, R"(!Session ABORTED \(Carrier dropped\) - )" + kStats};
   c.sent = kLogOnA;
   c.shown = {"Carrier dropped - aborting session"};
@@ -310,7 +301,7 @@ Case CarrierDrop() {
 Case Esc(const std::string& name, const std::string& answer, std::vector<std::string> log, bool loggedOff) {
   Case c;
   c.name = "Esc" + name;
-  c.faults = "delay greeting 40000\n";
+  c.world.faults = {Fault{Fault::Delay, "greeting", 1, 40000}};
   c.keys = "<Wait 15><Esc>" + answer;
   c.log = std::move(log);
   c.sent = kLogOnA + (loggedOff ? R"(OFF\rOFF\r)" : "");
@@ -334,7 +325,7 @@ Case Brief() {
   Case c;
   c.name = "BriefLogOn";
   c.configFields = {"BriefLogOn=1"};
-  c.accounts = "70000,100 KIVRA-DEMO brief\n";
+  c.world.accounts[0].briefLogon = true;
   c.log = {kNewLog, "", kOn, kSystem, kOff};
   c.sent = kLogOnA + R"(\x10SET BRIEF YES\rSET BLANK YES\rSET PAGED NO\rOFF\rOFF\r)";
   return c;
@@ -344,7 +335,7 @@ Case MailWaiting() {
   Case c;
   c.name = "MailWaitingSeen";
   c.hostFields = {"MailFirst=1"};
-  c.accounts = "70000,100 KIVRA-DEMO mail\n";
+  c.world.accounts[0].mailWaiting = true;
   // The mail exchange is fetched first because the log-on saw the notice.
   c.log = {kNewLog, "", kOn, kSystem, " CISMAIL             00:00:00", kOff};
   c.sent = kLogOnA + R"(OFF\rOFF\r)";
@@ -355,7 +346,7 @@ Case MailWaiting() {
 Case WhatsNew() {
   Case c;
   c.name = "WhatsNewCaptured";
-  c.whatsNew = "What's New This Week\n\n 1 Kivra reads your forums offline\n 2 Simulated weather\n";
+  c.world.whatsNew = "What's New This Week\r\n\r\n 1 Kivra reads your forums offline\r\n 2 Simulated weather\r\n";
   c.log = {kNewLog, "", kOn, kSystem, kOff};
   c.sent = kLogOnA + R"(OFF\rOFF\r)";
   c.files = {{"WHATSNEW", "^What's New This Week, 05-Mar-93 \\(FREE\\)\r\n[^]*"

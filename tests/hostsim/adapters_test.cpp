@@ -4,29 +4,29 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/comms/dce_end.h"
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
+#include "testutil/hostsim_world.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/dce_service.h"
 
 namespace kv::hostsim {
 namespace {
 
+// The tests' world, answering quickly: the program tests wait in real time.
 Fixture World() {
-  Fixture fx;
+  Fixture fx = testutil::HostsimWorld();
   fx.answerDelayMs = 20;
-  fx.paceCps = 0;
-  fx.modem.dials["5551234"] = {{300, "CONNECT 2400", NetworkKind::A}};
-  fx.accounts = {{"70000,100", "SECRET", false, false, false}};
+  fx.modem.dials[testutil::kWorldNumber] = {{300, "CONNECT 2400", NetworkKind::A}};
   return fx;
 }
 
@@ -67,13 +67,9 @@ TEST(DceService, AnOrdinaryPortTalksToItOnTheTestClock) {
   SetClock(nullptr);
 }
 
-// A scratch folder with a fixture whose dial answers at once.
+// A scratch folder holding that world for the program.
 struct TempFixture {
-  TempFixture() {
-    scratch.Write("service.txt", "answer_delay_ms = 20\npace = off\n");
-    scratch.Write("modem.txt", "dial 5551234 300 CONNECT 2400 network=A\n");
-    scratch.Write("accounts.txt", "70000,100 SECRET\n");
-  }
+  TempFixture() { testutil::WriteHostsimWorld(World(), dir); }
   std::string Transcript() const { return scratch.Read("transcript.txt"); }
   testutil::TempDir scratch;
   const std::string dir = scratch.path();
@@ -81,8 +77,8 @@ struct TempFixture {
 
 constexpr int64_t kDeadlineMs = 5000;
 
-// Reads from a pipe or socket until text has come, the far side closed or
-// the deadline passed.
+// Reads from a socket until text has come, the far side closed or the
+// deadline passed.
 std::string ReadFdUntil(int fd, const std::string& text) {
   std::string got;
   int64_t end = TheClock().NowMs() + kDeadlineMs;
@@ -101,55 +97,24 @@ std::string ReadFdUntil(int fd, const std::string& text) {
 class Program {
  public:
   explicit Program(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      std::string bin = HOSTSIM_BIN;
-      argv.push_back(bin.data());
-      std::vector<std::string> copy = args;
-      for (auto& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(bin.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
+    testutil::ProcessSpec spec;
+    spec.argv = {HOSTSIM_BIN};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    EXPECT_TRUE(process_.Start(spec)) << process_.error();
   }
   // The first line of its output: the port it listens on.
   int Port() {
-    std::string line = ReadFdUntil(out_, "\n");
-    return line.find('\n') == std::string::npos ? -1 : std::atoi(line.c_str());
+    std::string line;
+    return process_.ReadLine(line, kDeadlineMs) ? std::atoi(line.c_str()) : -1;
   }
   // Its exit status, or -1 when it has not ended in time.
   int Wait() {
-    int64_t end = TheClock().NowMs() + kDeadlineMs;
-    while (TheClock().NowMs() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      }
-      TheClock().Idle();
-    }
-    return -1;
+    int code = -1;
+    return process_.Wait(kDeadlineMs, code) ? code : -1;
   }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
+  testutil::Process process_;
 };
 
 int ConnectTo(int port) {
@@ -226,6 +191,23 @@ TEST(Program, CarriesTheModemLinesOverRfc2217) {
   EXPECT_NE(t.find("> \"\\r\\nCONNECT 2400\\r\\n\"\n= DCD up\n"), std::string::npos) << t;
   EXPECT_NE(t.find("= DTR down\n* hang-up by DTR\n= DCD down\n"), std::string::npos) << t;
   EXPECT_NE(t.find("= connection closed\n"), std::string::npos) << t;
+}
+
+TEST(Program, RefusesWhatItCannotUseAtStart) {
+  TempFixture fx;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"--fixture", fx.dir + "/none"}, 1},
+      {{"--fixture", fx.dir, "--grace", "5x"}, 2},
+      {{"--fixture", fx.dir, "--listen", "tcp://127.0.0.1:+70"}, 2},
+  };
+  for (const Case& k : cases) {
+    Program prog(k.args);
+    EXPECT_EQ(prog.Port(), -1) << k.args.back();
+    EXPECT_EQ(prog.Wait(), k.code) << k.args.back();
+  }
 }
 
 TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {

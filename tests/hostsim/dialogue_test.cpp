@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/hostsim/client.h"
+#include "testutil/hostsim_world.h"
 #include "tools/hostsim/session.h"
 
 namespace kv::hostsim {
@@ -12,13 +13,14 @@ namespace {
 using testing::Client;
 using testing::Harness;
 
+// The tests' world with a busy number, the second network, mail waiting
+// and a second account with the brief log-on.
 Fixture World() {
-  Fixture fx;
-  fx.answerDelayMs = 100;
-  fx.paceCps = 0;
+  Fixture fx = kv::testutil::HostsimWorld();
   fx.modem.dials["5551234"] = {{5000, "BUSY"}, {5000, "BUSY"}, {8000, "CONNECT 2400/ARQ", NetworkKind::A}};
   fx.modem.dials["5557000"] = {{6000, "CONNECT 9600", NetworkKind::B}};
-  fx.accounts = {{"70000,100", "SECRET", true, false, false}, {"70000,200", "QUICK", false, true, false}};
+  fx.accounts[0].mailWaiting = true;
+  fx.accounts.push_back({"70000,200", "QUICK", false, true, false});
   fx.whatsNew = "What's New This Week\r\n\r\n 1 First item\r\n";
   fx.menu = "CompuServe TOP\r\n\r\n 1 Access Basic Services\r\n";
   return fx;

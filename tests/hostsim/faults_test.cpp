@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/hostsim/client.h"
+#include "testutil/hostsim_world.h"
 
 namespace kv::hostsim {
 namespace {
@@ -10,12 +11,10 @@ namespace {
 using testing::Client;
 using testing::Harness;
 
+// The tests' world with mail waiting and a What's New list.
 Fixture World() {
-  Fixture fx;
-  fx.answerDelayMs = 100;
-  fx.paceCps = 0;
-  fx.modem.dials["5551234"] = {{3000, "CONNECT 2400", NetworkKind::A}};
-  fx.accounts = {{"70000,100", "SECRET", true, false, false}};
+  Fixture fx = kv::testutil::HostsimWorld();
+  fx.accounts[0].mailWaiting = true;
   fx.whatsNew = "What's New This Week\r\n\r\n 1 First item\r\n";
   return fx;
 }

@@ -1,31 +1,22 @@
 // The fixture folder and the transcript's text.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/dos/clock.h"
+#include "testutil/hostsim_world.h"
+#include "testutil/temp_dir.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/transcript.h"
 
 namespace kv::hostsim {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/hostsim-fixture-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path + "/" + name, std::ios::binary) << text;
-  }
-  std::string path;
-};
+using testutil::TempDir;
 
 TEST(Fixture, TheDemoWorldLoadsCleanly) {
   const char* src = std::getenv("KV_TEST_SRC");
@@ -67,7 +58,7 @@ TEST(Fixture, EveryFileAndSetting) {
           "noise 0.25 seed=9\nbit7 even\n");
   Fixture fx;
   std::string error;
-  ASSERT_TRUE(LoadFixture(d.path, fx, error)) << error;
+  ASSERT_TRUE(LoadFixture(d.path(), fx, error)) << error;
   EXPECT_EQ(fx.systemName, "TEST-9");
   EXPECT_EQ(fx.promptChar, "");
   EXPECT_EQ(fx.answerDelayMs, 5);
@@ -109,6 +100,45 @@ TEST(Fixture, EveryFileAndSetting) {
   EXPECT_EQ(fx.bit7, Fixture::Bit7::Even);
 }
 
+// The tests' world written as a folder reads back as the same world: every
+// setting survives the trip, so a program test runs in the world the
+// in-process tests use.
+TEST(Fixture, TheTestsWorldRoundTripsThroughItsFolder) {
+  Fixture world = testutil::HostsimWorld();
+  world.systemName = "SIM \"9\"";
+  world.promptChar = "?";
+  world.paceCps = 120;
+  world.directLine = true;
+  world.goodbye = "Bye\r\n\x01";
+  world.modem.anyNumber = {{700, "NO CARRIER", NetworkKind::Direct}};
+  world.modem.dials["5557000"] = {{10, "BUSY"}, {20, "connect 9600/ARQ", NetworkKind::B}};
+  world.netB.ending = Ending::Hangup;
+  world.netA.promptDelayMs = 7;
+  world.accounts.push_back({"70000,200", "QUICK", true, true, true});
+  world.greeting = "Hello\r\nthere\r\n";
+  world.whatsNew = "news\r\n";
+  world.menu = "menu\r\n";
+  world.faults = {{Fault::Stall, "password", 2, 500}, {Fault::Drop, "greeting", 1, 20}, {Fault::Delay, "*", 1, 100}};
+  world.noisePerMillion = 250000;
+  world.noiseSeed = 9;
+  world.bit7 = Fixture::Bit7::Even;
+
+  TempDir first, second;
+  testutil::WriteHostsimWorld(world, first.path());
+  Fixture loaded;
+  std::string error;
+  ASSERT_TRUE(LoadFixture(first.path(), loaded, error)) << error;
+  EXPECT_EQ(loaded.systemName, world.systemName);
+  EXPECT_EQ(loaded.accounts.size(), 2u);
+  EXPECT_EQ(loaded.modem.dials["5557000"][1].result, "connect 9600/ARQ");
+  EXPECT_EQ(loaded.faults.size(), 3u);
+  // Written again, the loaded world gives the same files.
+  testutil::WriteHostsimWorld(loaded, second.path());
+  for (const char* file : {"service.txt", "modem.txt", "networks.txt", "accounts.txt", "faults.txt", "greeting.txt",
+                           "whatsnew.txt", "menu.txt"})
+    EXPECT_EQ(second.Read(file), first.Read(file)) << file;
+}
+
 TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
   struct Case {
     const char* file;
@@ -137,14 +167,62 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "stall prompt after=5\n", "faults.txt:1: unknown fault option \"after=5\""},
       {"faults.txt", "noise 2\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "bit7 odd\n", "faults.txt:1: bit7 is all or even"},
+      // Numbers are digits alone, within range.
+      {"service.txt", "answer_delay_ms = +5\n", "service.txt:1: expected a number of milliseconds"},
+      {"service.txt", "max_logon_tries = 3x\n", "service.txt:1: expected a number from 1"},
+      {"modem.txt", "dial 555 1e3 BUSY\n", "modem.txt:1: expected a delay in milliseconds"},
+      {"modem.txt", "ok_delay_ms = 0x10\n", "modem.txt:1: unknown or malformed setting \"ok_delay_ms\""},
+      {"faults.txt", "delay * 99999999999999999999\n", "faults.txt:1: expected: delay POINT MS"},
+      {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
+      {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
+      {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
   };
   for (const Case& k : cases) {
     TempDir d;
     d.Write(k.file, k.text);
     Fixture fx;
     std::string error;
-    EXPECT_FALSE(LoadFixture(d.path, fx, error)) << k.text;
-    EXPECT_EQ(error, d.path + "/" + k.error);
+    EXPECT_FALSE(LoadFixture(d.path(), fx, error)) << k.text;
+    EXPECT_EQ(error, d.path() + "/" + k.error);
+  }
+}
+
+TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
+  TempDir d;
+  Fixture fx;
+  std::string error;
+  EXPECT_FALSE(LoadFixture(d.path() + "/missing", fx, error));
+  EXPECT_EQ(error, "the fixture folder " + d.path() + "/missing does not exist");
+  d.Write("modem.txt", "ok_delay_ms = 5\n");
+  EXPECT_FALSE(LoadFixture(d.path() + "/modem.txt", fx, error));
+  EXPECT_EQ(error, d.path() + "/modem.txt is not a folder");
+  TempDir empty;
+  EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
+  EXPECT_EQ(error, "the fixture folder " + empty.path() +
+                       " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt)");
+  // One file is a world (the rest are the defaults); one that cannot be
+  // read is a mistake.
+  EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+  ASSERT_EQ(::mkdir((d.path() + "/greeting.txt").c_str(), 0755), 0);
+  EXPECT_FALSE(LoadFixture(d.path(), fx, error));
+  EXPECT_EQ(error, d.path() + "/greeting.txt: not a file");
+}
+
+TEST(Fixture, DecimalNumbers) {
+  struct Case {
+    const char* text;
+    int64_t max;
+    bool ok;
+    int64_t value;
+  } cases[] = {{"0", 10, true, 0},     {"65535", 65535, true, 65535}, {"65536", 65535, false, 0},
+               {"", 10, false, 0},     {"+1", 10, false, 0},          {"-1", 10, false, 0},
+               {" 1", 10, false, 0},   {"1 ", 10, false, 0},          {"0x1", 10, false, 0},
+               {"99999999999999999999", INT64_MAX, false, 0}};
+  for (const Case& k : cases) {
+    int64_t v = -7;
+    EXPECT_EQ(ParseDecimal(k.text, k.max, v), k.ok) << k.text;
+    EXPECT_EQ(v, k.ok ? k.value : -7) << k.text;
   }
 }
 
@@ -155,7 +233,7 @@ TEST(Fixture, WarnsAboutTextsThatLookLikePrompts) {
   Fixture fx;
   std::string error;
   std::vector<std::string> warnings;
-  ASSERT_TRUE(LoadFixture(d.path, fx, error, &warnings));
+  ASSERT_TRUE(LoadFixture(d.path(), fx, error, &warnings));
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "greeting.txt lacks \"CompuServe\", which the brief log-on waits for");
   EXPECT_EQ(warnings[1], "greeting.txt contains \"!\", which a client takes for a prompt");

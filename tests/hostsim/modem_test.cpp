@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/hostsim/client.h"
+#include "testutil/hostsim_world.h"
 
 namespace kv::hostsim {
 namespace {
@@ -11,11 +12,9 @@ namespace {
 using testing::Client;
 using testing::Harness;
 
+// The tests' world with a number for every dial outcome.
 Fixture World() {
-  Fixture fx;
-  fx.answerDelayMs = 100;
-  fx.paceCps = 0;
-  fx.modem.dials["5551234"] = {{3000, "CONNECT 2400", NetworkKind::A}};
+  Fixture fx = kv::testutil::HostsimWorld();
   fx.modem.dials["5550000"] = {{3000, "BUSY"}};
   fx.modem.dials["5550001"] = {{3000, "NO DIALTONE"}};
   fx.modem.dials["5550002"] = {{3000, "NO ANSWER"}};
@@ -23,7 +22,6 @@ Fixture World() {
   fx.modem.dials["5550004"] = {{3000, "ERROR"}};
   fx.modem.dials["5550005"] = {{3000, "CONNECT"}};
   fx.modem.dials["5550006"] = {{70000, "CONNECT 2400"}};
-  fx.accounts = {{"70000,100", "SECRET", false, false, false}};
   return fx;
 }
 
@@ -56,6 +54,7 @@ TEST(Modem, CommandMode) {
       {"ATO\r", "ATO\r\r\nNO CARRIER\r\n"},       // no call to go back to
       {"ATXE\bZ\r", "ATXE\bZ\r\r\nOK\r\n"},        // BS takes the E back: ATXZ
       {"hello\r", "hello\r"},                      // no AT: ignored
+      {"+++ATE1\r", "+++ATE1\r\r\nOK\r\n"},          // what comes before AT is let go
       {"ATE0\r", "ATE0\r\r\nOK\r\n"},
       {"AT\r", "\r\nOK\r\n"},                      // no echo now
       {"A/", "\r\nOK\r\n"},                        // repeats the last command at once
@@ -71,6 +70,7 @@ TEST(Modem, CommandMode) {
   EXPECT_EQ(errors[0], "modem: ERROR for \"ATX5\"");
   EXPECT_EQ(errors[5], "modem: ignored \"hello\" (no AT)");
   EXPECT_EQ(errors[6], "modem: command line too long");
+  EXPECT_NE(h.Text().find("* modem: skipped \"+++\" before AT"), std::string::npos) << h.Text();
 }
 
 TEST(Modem, AnErrorStopsTheLineWhereItIs) {

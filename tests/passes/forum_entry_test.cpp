@@ -15,7 +15,6 @@
 #include "passes/forum_entry.h"
 #include "passes/navigation.h"
 #include "passes/step.h"
-#include "session/pass_table.h"
 #include "session/session_window.h"
 #include "platform/screen/screen.h"
 #include "session/scratch_dir.h"
@@ -60,7 +59,7 @@ TEST_P(Entry, AnswersTheForum) {
   SessionWindow& w = world.rig.window();
   w.SetPassMode(PassMode::Auto1);
   bool terminalRan = false;
-  Passes().manualTerminal = [&](SessionWindow&) { terminalRan = true; };
+  world.rig.session().parts.manualTerminal = [&](SessionWindow&) { terminalRan = true; };
 
   EntryResult r = EntryResult::NotInList;
   ASSERT_EQ(world.rig.Armed([&] { r = GoForum(w, "IBMNET"); }), 0);
@@ -234,7 +233,7 @@ TEST(ForumEntry, AForumToJoinByHandOpensTheTerminal) {
   w.SetPassMode(PassMode::Auto1);
   bool displayOnInTerminal = false;
   int terminals = 0;
-  Passes().manualTerminal = [&](SessionWindow& tw) {
+  world.rig.session().parts.manualTerminal = [&](SessionWindow& tw) {
     ++terminals;
     displayOnInTerminal = !tw.Flag(kDisplayOff);
   };
@@ -363,7 +362,7 @@ TEST(ForumEntry, TheFirstPassRecordsTheEntryTextInTheMesFile) {
             "    05-Mar-93  07:05:00\r\n"
             "Sb: Pass 1 Header\r\n"
             "Fr: Kivra\r\n"
-            "To: John Smith 70000,1\r\n"
+            "To: John Smith 70000,100\r\n"
             "\r\n"
             "Welcome to IBM Users Network, V. 3C(12)\r\n"
             "\r\n"

@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "datafiles/host_database.h"
 #include "platform/comms/status.h"
 #include "platform/screen/key_codes.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/connection.h"
 #include "session/dispatcher.h"
-#include "session/pass_table.h"
 #include "session/online_rig.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "session/window_talk.h"
@@ -42,6 +43,7 @@ struct LogOnCase {
   NetworkKind network;
   const char* sent;  // every byte the program sent, in order
 };
+void PrintTo(const LogOnCase& c, std::ostream* os) { *os << c.name; }
 
 class LogOnAndOff : public ::testing::TestWithParam<LogOnCase> {};
 
@@ -60,13 +62,13 @@ TEST_P(LogOnAndOff, DialsLogsOnAndOff) {
   EXPECT_EQ(ConnectCharsPerSecond(), 240);
   EXPECT_TRUE(rig.ui().Shown("dialer 7: Connected 2400/ARQ"));
   EXPECT_TRUE(rig.ui().TimerRunning(3));
-  EXPECT_TRUE(CharCountOn);
+  EXPECT_TRUE(rig.session().charCountOn);
   EXPECT_TRUE(rig.window().Flag(kWatchCarrier));
   EXPECT_FALSE(rig.window().Flag(kDisplayOff));
 
   ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
   EXPECT_FALSE(rig.window().Online());
-  EXPECT_FALSE(CharCountOn);
+  EXPECT_FALSE(rig.session().charCountOn);
   EXPECT_FALSE(rig.port().Carrier());
   EXPECT_EQ(rig.Sent(), c.sent);
   EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
@@ -78,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The network's host prompt comes back after the service's goodbye:
         // "OFF" again ends the call.
         LogOnCase{"A", kNetworkService, NetworkKind::A,
-                  "\rATDT5551234\r\rCIS\r@?\r70000,1/INT\r******\rOFF\rOFF\r"},
+                  "\rATDT5551234\r\rCIS\r@?\r70000,100/INT\r******\rOFF\rOFF\r"},
         // The second network wants its terminal identifier, no CR.
-        LogOnCase{"B", kNetworkSecond, NetworkKind::B, "\rATDT5551234\rACPS\r@?\r70000,1/INT\r******\rOFF\r"}),
+        LogOnCase{"B", kNetworkSecond, NetworkKind::B, "\rATDT5551234\rACPS\r@?\r70000,100/INT\r******\rOFF\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialling, BusyTwiceThenConnect) {
@@ -135,6 +137,7 @@ struct DialFailure {
   const char* text;
   const char* after;    // what the program sends after the dial command
 };
+void PrintTo(const DialFailure& c, std::ostream* os) { *os << c.name; }
 
 class DialFails : public ::testing::TestWithParam<DialFailure> {};
 
@@ -223,11 +226,11 @@ TEST(LogOn, ReplyToUserIdAsksForTheIdAgain) {
       rig.far().Write("User ID: ");
     } else if (line == "@?") {
       rig.far().Write("@?\r\nPresent system is X9\r\nUser ID: ");
-    } else if (line == "70000,1/INT") {
+    } else if (line == "70000,100/INT") {
       ++ids;
       rig.far().Write(ids == 1 ? "\r\n% Try again\r\nUser ID: " : ids == 2 ? "\r\n?? \r\nUser ID: " : "\r\nPassword: ");
-    } else if (line == "secret") {
-      rig.far().Write("secret\r\nWelcome\r\n");  // a service that echoes the password
+    } else if (line == "SECRET") {
+      rig.far().Write("SECRET\r\nWelcome\r\n");  // a service that echoes the password
     }
   });
   rig.far().SetCarrier(true);
@@ -240,11 +243,11 @@ TEST(LogOn, ReplyToUserIdAsksForTheIdAgain) {
   rig.window().PauseTicks(18);
   CloseSessionLog();
   // The password went out once and is nowhere on record or on the screen.
-  EXPECT_EQ(Count(rig.Sent(), "secret\r"), 1u);
+  EXPECT_EQ(Count(rig.Sent(), "SECRET\r"), 1u);
   std::string log = ReadFile("SESSION.LOG");
   EXPECT_NE(log.find("Welcome"), std::string::npos);
-  EXPECT_EQ(log.find("secret"), std::string::npos);
-  EXPECT_EQ(TheScreen().DumpText().find("secret"), std::string::npos);
+  EXPECT_EQ(log.find("SECRET"), std::string::npos);
+  EXPECT_EQ(TheScreen().DumpText().find("SECRET"), std::string::npos);
 }
 
 TEST(LogOn, EmptyStoredPasswordIsAskedForMasked) {
@@ -252,14 +255,14 @@ TEST(LogOn, EmptyStoredPasswordIsAskedForMasked) {
     SCOPED_TRACE(answered);
     OnlineRig rig;
     rig.host().SetPassword("");
-    if (answered) rig.ui().inputAnswer = "secret";
+    if (answered) rig.ui().inputAnswer = "SECRET";
     rig.Start();
     bool online = !answered;
     ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
     EXPECT_EQ(online, answered);
     EXPECT_TRUE(rig.ui().Shown("input: Password: (masked)"));
     std::string sent = rig.Sent();
-    EXPECT_EQ(sent.find("secret"), std::string::npos);
+    EXPECT_EQ(sent.find("SECRET"), std::string::npos);
     if (answered) {
       EXPECT_NE(sent.find("/INT\r******\r"), std::string::npos) << sent;
     } else {
@@ -279,8 +282,8 @@ void PasswordAsker(OnlineRig& rig, std::function<void()> after) {
     if (line.empty()) rig.far().Write("Host Name: ");
     else if (line == "CIS") rig.far().Write("User ID: ");
     else if (line == "@?") rig.far().Write("@?\r\nUser ID: ");
-    else if (line == "70000,1/INT") rig.far().Write("\r\nPassword: ");
-    else if (line == "secret") after();
+    else if (line == "70000,100/INT") rig.far().Write("\r\nPassword: ");
+    else if (line == "SECRET") after();
   });
   rig.far().SetCarrier(true);
 }
@@ -297,7 +300,7 @@ TEST(LogOn, TerminalFromTheAbortQuestionAfterThePasswordShowsTheLine) {
   rig.window().SetAbortHook(AbortHook);
   bool displayOff = true;
   std::string screen;
-  Passes().manualTerminal = [&](SessionWindow& w) {
+  rig.session().parts.manualTerminal = [&](SessionWindow& w) {
     displayOff = w.Flag(kDisplayOff);
     rig.far().Write("\r\nService is back\r\n");
     w.PauseTicks(18);
@@ -306,7 +309,7 @@ TEST(LogOn, TerminalFromTheAbortQuestionAfterThePasswordShowsTheLine) {
   EXPECT_EQ(rig.Armed([&] { HostLogon(rig.window()); }), 1);
   EXPECT_FALSE(displayOff);
   EXPECT_NE(screen.find("Service is back"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("secret"), std::string::npos);
+  EXPECT_EQ(screen.find("SECRET"), std::string::npos);
 }
 
 // A service that ends its lines with CR alone never sends the LF the
@@ -361,13 +364,12 @@ TEST(AfterLogOn, BriefLogOnSetsTheProfile) {
 
 TEST(AfterLogOn, ProfilePassLeavesTheCommandModeAndSetsTheProfile) {
   OnlineRig rig;
-  rig.fixture().accounts[0].userId = "70000,1";
-  rig.fixture().accounts[0].okPrompt = true;  // the prompt is "OK" until GO TOP
+    rig.fixture().accounts[0].okPrompt = true;  // the prompt is "OK" until GO TOP
   rig.Start();
   rig.window().SetPassMode(PassMode::Profile);
   ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
   std::string sent = rig.Sent();
-  EXPECT_NE(sent.find("70000,1*OTHER/INT\r"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("70000,100*OTHER/INT\r"), std::string::npos) << sent;
   EXPECT_NE(sent.find("******\rGO TOP\rSET BRIEF YES\rSET PAGED NO\r"), std::string::npos) << sent;
   EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
 }
@@ -389,11 +391,11 @@ TEST(LogOffRoutes, LineAlreadyDownOnlyTidiesUp) {
   OnlineRig rig;
   rig.StartRaw([](const std::string&) {});
   rig.window().SetOnline(true);
-  CharCountOn = true;
+  rig.session().charCountOn = true;
   ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
   EXPECT_EQ(rig.Sent(), "");
   EXPECT_FALSE(rig.window().Online());
-  EXPECT_FALSE(CharCountOn);
+  EXPECT_FALSE(rig.session().charCountOn);
 }
 
 TEST(LogOffRoutes, ModemThatIgnoresDtrGetsTheSoftDisconnect) {
@@ -410,6 +412,62 @@ TEST(LogOffRoutes, ModemThatIgnoresDtrGetsTheSoftDisconnect) {
   EXPECT_EQ(rig.dtrChanges, (std::vector<std::string>{"down", "up"}));
   EXPECT_TRUE(rig.ui().Shown("status: Sending \"soft\" disconnect..."));
   EXPECT_FALSE(rig.port().Carrier());
+}
+
+// A pty, a raw TCP line or a Telnet server without the COM-port option
+// read as up while they are open: only the modem's words tell the call.
+TEST(NoCarrierSignal, BusyClearsNoLine) {
+  for (bool signal : {true, false}) {
+    SCOPED_TRACE(signal);
+    OnlineRig rig;
+    rig.StartRaw([&](const std::string& line) {
+      if (line.rfind("ATDT", 0) == 0) rig.far().Write("\r\nBUSY\r\n");
+    });
+    rig.far().SetCarrierSignal(signal);
+    rig.far().SetCarrier(true);  // a modem line that still says carrier after BUSY
+    rig.KeyAt(12000, kKeyEsc);
+    ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
+    EXPECT_TRUE(rig.ui().Shown("dialer 4: BUSY -  waiting 15 seconds"));
+    EXPECT_EQ(rig.ui().Shown("dialer 4: Connect failed, clearing line"), signal);
+    EXPECT_EQ(rig.Sent(), "\rATDT5551234\r");
+    const std::vector<std::string> pulse{"down", "up"};
+    EXPECT_EQ(rig.dtrChanges, signal ? pulse : std::vector<std::string>());
+  }
+}
+
+TEST(NoCarrierSignal, NoSoftDisconnectAfterTheModemSaidNoCarrier) {
+  // Network A clears the call after the second OFF and the modem says so.
+  OnlineRig rig;
+  rig.Start();
+  rig.far().SetCarrierSignal(false);
+  ASSERT_EQ(rig.Armed([&] { ConnectHost(rig.window()); }), 0);
+  ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
+  std::string sent = rig.Sent();
+  EXPECT_EQ(sent.substr(sent.size() - 8), "OFF\rOFF\r");
+  EXPECT_FALSE(rig.ui().Shown("soft"));
+  EXPECT_TRUE(rig.TranscriptErrors().empty()) << rig.Transcript();
+}
+
+TEST(NoCarrierSignal, ASilentModemStillGetsTheSoftDisconnect) {
+  OnlineRig rig;
+  rig.StartRaw([](const std::string&) {});
+  rig.far().SetCarrierSignal(false);
+  rig.window().SetOnline(true);
+  ASSERT_EQ(rig.Armed([&] { LogOff(rig.window()); }), 0);
+  EXPECT_EQ(rig.Sent(), "OFF\r+++ATH0\r");
+}
+
+// The window opens SESSION.LOG as it is built; its error procedure, the
+// error line, is there by then.
+TEST(SessionLogAtStart, ALogThatCannotBeMadeIsToldAndTheSessionGoesOn) {
+  OnlineRig rig;
+  rig.session().settings.sessionLogSwitch = true;
+  ASSERT_EQ(::mkdir((rig.dir() + "/SESSION.LOG").c_str(), 0755), 0);  // no file can be made there
+  rig.Start();
+  EXPECT_TRUE(rig.ui().Shown("error 10005: Unable to create session log file")) << rig.ui().shown.size();
+  bool online = false;
+  ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
+  EXPECT_TRUE(online);
 }
 
 TEST(OpenPort, FailuresAreReturned) {

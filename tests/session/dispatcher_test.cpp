@@ -10,7 +10,7 @@
 #include "platform/screen/key_codes.h"
 #include "session/dispatcher.h"
 #include "session/online_rig.h"
-#include "session/pass_table.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/startup.h"
 #include "shared/config/config.h"
@@ -36,7 +36,7 @@ constexpr const char* kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
 
 // A pass that waits for a text the service never sends; keys arrive at
 // offsets from the start of the pass.
-PassTable::Pass WaitingPass(OnlineRig& rig, std::vector<std::pair<int64_t, uint16_t>> keys, int32_t timeout = 0) {
+SessionParts::Pass WaitingPass(OnlineRig& rig, std::vector<std::pair<int64_t, uint16_t>> keys, int32_t timeout = 0) {
   return [&rig, keys, timeout](SessionWindow& w) {
     for (const auto& [ms, key] : keys) rig.KeyAt(rig.Now() + ms, key);
     w.SetWaitTimeout(timeout);
@@ -49,7 +49,7 @@ TEST(Dispatcher, FirstPassLogsOnRunsThePassAndLogsOff) {
   rig.Start();
   int passes = 0;
   bool wasOnline = false;
-  Passes().autoPass1 = [&](SessionWindow& w) {
+  rig.session().parts.autoPass1 = [&](SessionWindow& w) {
     ++passes;
     wasOnline = w.Online();
   };
@@ -81,6 +81,7 @@ struct MailFirstCase {
   bool outbox;  // CISMAIL.REP waits to go out
   bool fetched;
 };
+void PrintTo(const MailFirstCase& c, std::ostream* os) { *os << c.name; }
 
 class MailFirst : public ::testing::TestWithParam<MailFirstCase> {};
 
@@ -94,7 +95,7 @@ TEST_P(MailFirst, OnlyForumPassesWhenTheHostAsksAndMailIsThere) {
   if (c.outbox) WriteFile(rig.dir() + "/CISMAIL.REP", "x\r\n");
   rig.Start();
   int fetched = 0;
-  Passes().exchangeMail = [&](SessionWindow&) { ++fetched; };
+  rig.session().parts.exchangeMail = [&](SessionWindow&) { ++fetched; };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(c.mode, "", rig.window()); }));
   EXPECT_EQ(fetched, c.fetched ? 1 : 0);
   EXPECT_EQ(Has(rig.ActivityLog(), "\r\n CISMAIL             00:00:00\r\n"), c.fetched) << rig.ActivityLog();
@@ -122,6 +123,7 @@ struct AbortCase {
   int terminals;
   int64_t minMs;  // the pass lasted at least this long
 };
+void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
 
 class AbortQuestion : public ::testing::TestWithParam<AbortCase> {};
 
@@ -131,13 +133,13 @@ TEST_P(AbortQuestion, AnswersDecide) {
   rig.Start();
   int terminals = 0;
   int64_t passStart = 0, passEnd = 0;
-  Passes().autoPass1 = [&](SessionWindow& w) {
+  rig.session().parts.autoPass1 = [&](SessionWindow& w) {
     passStart = rig.Now();
     WaitingPass(rig, c.keys)(w);
     passEnd = rig.Now();
     ADD_FAILURE() << "the wait ended without a prompt";
   };
-  Passes().manualTerminal = [&](SessionWindow&) { ++terminals; };
+  rig.session().parts.manualTerminal = [&](SessionWindow&) { ++terminals; };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   passEnd = rig.Now();
 
@@ -177,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AbortQuestion, UnansweredQuestionCallsEveryTwoSeconds) {
   OnlineRig rig;
   rig.Start();
-  Passes().autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}});
+  rig.session().parts.autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}});
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   // One cue as the question opens, then one every two seconds of the 30.
   EXPECT_EQ(std::count(rig.ui().sounds.begin(), rig.ui().sounds.end(), "success"), 1 + 15);
@@ -186,9 +188,9 @@ TEST(AbortQuestion, UnansweredQuestionCallsEveryTwoSeconds) {
 TEST(AbortQuestion, TerminalAnswerWritesTheStoppedLineFirst) {
   OnlineRig rig;
   rig.Start();
-  Passes().autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('T')}});
+  rig.session().parts.autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('T')}});
   std::string logAtTerminal;
-  Passes().manualTerminal = [&](SessionWindow&) { logAtTerminal = rig.ActivityLog(); };
+  rig.session().parts.manualTerminal = [&](SessionWindow&) { logAtTerminal = rig.ActivityLog(); };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   EXPECT_TRUE(Has(logAtTerminal, "\r\n|Session STOPPED (manual terminal)\r\n")) << logAtTerminal;
 }
@@ -199,6 +201,7 @@ struct TimeoutCase {
   int questions;
   int64_t minMs;
 };
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeoutQuestion : public ::testing::TestWithParam<TimeoutCase> {};
 
@@ -207,7 +210,7 @@ TEST_P(TimeoutQuestion, SilenceAborts) {
   OnlineRig rig;
   rig.Start();
   int64_t passStart = 0;
-  Passes().autoPass1 = [&](SessionWindow& w) {
+  rig.session().parts.autoPass1 = [&](SessionWindow& w) {
     passStart = rig.Now();
     WaitingPass(rig, c.keys, 5)(w);
   };
@@ -235,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Dispatcher, CarrierLostDuringThePassAborts) {
   OnlineRig rig;
   rig.Start();
-  Passes().autoPass1 = [&](SessionWindow& w) {
+  rig.session().parts.autoPass1 = [&](SessionWindow& w) {
     rig.At(rig.Now() + 3000, [&] { rig.far().SetCarrier(false); });
     WaitingPass(rig, {{6000, kKeyEnter}})(w);  // the key the carrier message waits for
   };
@@ -258,7 +261,7 @@ TEST(Dispatcher, AbortHangsUpACallThatStaysUp) {
   });
   rig.far().SetCarrier(true);
   rig.window().SetOnline(true);
-  Passes().autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('y')}});
+  rig.session().parts.autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('y')}});
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   EXPECT_TRUE(Has(rig.ActivityLog(), "!Session ABORTED (User abort)"));
   EXPECT_EQ(rig.Sent(), "+++ATH0\r");
@@ -270,7 +273,7 @@ TEST(Dispatcher, DirectLineAsksBeforeItAborts) {
   rig.host().SetNetworkKind(kNetworkDirect);
   rig.StartRaw([](const std::string&) {});
   rig.window().SetOnline(true);
-  Passes().autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('n')}, {3000, kKeyEsc}, {4000, kKeyEnter}});
+  rig.session().parts.autoPass1 = WaitingPass(rig, {{1000, kKeyEsc}, {2000, CharKeyCode('n')}, {3000, kKeyEsc}, {4000, kKeyEnter}});
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   EXPECT_TRUE(rig.ui().Shown("box: Abort requested"));
   EXPECT_FALSE(rig.ui().Shown("Carrier dropped"));
@@ -280,12 +283,12 @@ TEST(Dispatcher, DirectLineAsksBeforeItAborts) {
 TEST(Dispatcher, EndTermDuringThePassOpensTheTerminalBeforeTheLogOff) {
   OnlineRig rig;
   rig.Start();
-  Passes().autoPass1 = [&](SessionWindow& w) {
+  rig.session().parts.autoPass1 = [&](SessionWindow& w) {
     rig.KeyAt(rig.Now() + 500, kKeyAltS);
     w.PauseTicks(36);
   };
   bool offBeforeTerminal = true;
-  Passes().manualTerminal = [&](SessionWindow&) { offBeforeTerminal = Has(rig.Sent(), "OFF\r"); };
+  rig.session().parts.manualTerminal = [&](SessionWindow&) { offBeforeTerminal = Has(rig.Sent(), "OFF\r"); };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   EXPECT_FALSE(offBeforeTerminal);
   EXPECT_TRUE(Has(rig.Sent(), "OFF\r"));
@@ -299,11 +302,11 @@ TEST(Dispatcher, EndTermDuringThePassOpensTheTerminalBeforeTheLogOff) {
 TEST(Dispatcher, ManualTerminalWithoutDialling) {
   OnlineRig rig;
   rig.StartRaw([](const std::string&) {});
-  Online().noDialSwitch = true;
+  rig.session().settings.noDialSwitch = true;
   int terminals = 0;
-  Passes().manualTerminal = [&](SessionWindow&) { ++terminals; };
+  rig.session().parts.manualTerminal = [&](SessionWindow&) { ++terminals; };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Manual, "", rig.window()); }));
-  Online().noDialSwitch = false;
+  rig.session().settings.noDialSwitch = false;
   EXPECT_EQ(terminals, 1);
   EXPECT_EQ(rig.Sent(), "");  // no dial, and no log-off without a carrier
   EXPECT_EQ(rig.ui().rows.count(1) ? rig.ui().rows[1] : "", std::string(73, ' '));
@@ -329,7 +332,7 @@ TEST(Dispatcher, FailedDialLogsNothing) {
   rig.fixture().modem.anyNumber = {hostsim::DialOutcome{1000, "SILENCE", hostsim::NetworkKind::A}};
   rig.Start();
   int passes = 0;
-  Passes().autoPass1 = [&](SessionWindow&) { ++passes; };
+  rig.session().parts.autoPass1 = [&](SessionWindow&) { ++passes; };
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   EXPECT_EQ(passes, 0);
   EXPECT_TRUE(rig.ui().Shown("error 2923: Timed out waiting for data"));
@@ -350,7 +353,7 @@ TEST(Dispatcher, CurrentForumIsFoundAgainByItsId) {
   ASSERT_TRUE(LoadForums());
   SetCurrentForum(FindForum("MACFF"));
   rig.window().SetOnline(true);
-  Passes().autoPass1 = [](SessionWindow&) { LoadForums(); };  // every node freed and made anew
+  rig.session().parts.autoPass1 = [](SessionWindow&) { LoadForums(); };  // every node freed and made anew
   ASSERT_TRUE(rig.Guarded([&] { RunPass(PassMode::Auto1, "", rig.window()); }));
   ASSERT_NE(CurrentForum(), nullptr);
   EXPECT_EQ(CurrentForum()->ForumId(), "MACFF");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/comms/com_port.h"
+#include "platform/screen/key_codes.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
@@ -373,6 +374,38 @@ TEST(SessionEngine, AWindowTheKitCannotMakeReportsItsStatusWhenProcessed) {
   ASSERT_TRUE(rig.Guarded([&] { bad.Process(); }));
   EXPECT_EQ(codes, std::vector<uint16_t>{static_cast<uint16_t>(bad.Status() + 10000)});
   EXPECT_EQ(rig.KeysLeft(), 1u) << "no key was read";
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The window reaches the parts it does not build through the session's
+// registry: what a test plugs in there is what runs.
+TEST(SessionParts, TheWindowCallsThePartsPluggedIntoItsSession) {
+  SessionRig rig;
+  SessionParts& parts = rig.session().parts;
+  std::vector<std::string> calls;
+  parts.runScript = [&](SessionWindow&, std::string_view name) {
+    calls.push_back("script " + std::string(name));
+    return true;
+  };
+  parts.conferenceKey = [&](SessionWindow&, uint16_t command, uint16_t key) {
+    calls.push_back("conference " + std::to_string(command) + " " + std::to_string(KeyChar(key)));
+  };
+  EXPECT_TRUE(rig.window().RunScript("LOGON.SCR"));
+
+  // A typed character goes to the service, or to the conference line while
+  // conference mode is on.
+  rig.Key(0x1E61);  // 'a'
+  rig.window().PollSession();
+  rig.window().SetFlag(kConferenceOn, true);
+  rig.Key(0x3062);  // 'b'
+  rig.window().PollSession();
+  EXPECT_EQ(rig.HostReceived(), "a");
+  EXPECT_EQ(calls, (std::vector<std::string>{"script LOGON.SCR", "conference 1 98"}));
 }
 
 }  // namespace

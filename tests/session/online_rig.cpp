@@ -8,11 +8,10 @@
 #include "platform/screen/keyboard.h"
 #include "session/activity_log.h"
 #include "session/capture.h"
-#include "session/char_count.h"
 #include "session/connection.h"
-#include "session/pass_table.h"
 #include "session/window_talk.h"
 #include "shared/config/config.h"
+#include "testutil/hostsim_world.h"
 
 namespace kv::test {
 
@@ -88,13 +87,9 @@ OnlineRig::OnlineRig() {
   SetClock(&clock_);
   SetScreen(&screen_);
   keys_ = InstallTimedKeys();
-  SetOnlineUi(&ui_);
-  ResetPasses();
-  InitSessionDriver();
+  session_->ui = &ui_;
   SetDataDirectory(scratch_.Path());
   Config() = DefaultConfigRecord(scratch_.Path());
-  CharsReceived = 0;
-  CharCountOn = false;
 
   host_.SetIsDefault(true);
   host_.SetNetworkKind(kNetworkService);
@@ -102,16 +97,15 @@ OnlineRig::OnlineRig() {
   host_.SetLineSpeed(2400);
   host_.SetHostName("Sim");
   host_.SetPhoneNumber("5551234");
-  host_.SetUserId("70000,1");
-  host_.SetPassword("secret");
+  host_.SetUserId(testutil::kWorldUserId);
+  host_.SetPassword(testutil::kWorldPassword);
   host_.SetToneDial(true);
   host_.SetDialWait(45);
   host_.SetHostDir(scratch_.Path());
 
-  hostsim::Account account;
-  account.userId = "70000,1";
-  account.password = "secret";
-  fixture_.accounts.push_back(account);
+  // The tests' world, where any number answers after 2 s.
+  fixture_ = testutil::HostsimWorld();
+  fixture_.modem.dials.clear();
   fixture_.modem.anyNumber = {hostsim::DialOutcome{2000, "CONNECT 2400", hostsim::NetworkKind::A}};
 }
 
@@ -123,8 +117,6 @@ OnlineRig::~OnlineRig() {
   HostList().clear();
   SetCurrentHost(nullptr);
   ClearForumNodes();
-  SetOnlineUi(nullptr);
-  ResetPasses();
   TheKeyboard().SetSource(nullptr);
   TheKeyboard().Reset();
   SetScreen(nullptr);

@@ -5,7 +5,7 @@
 // folder that is the current directory, a recording user interface and
 // keys at chosen moments of test time.
 //
-//   OnlineRig rig;                       // network A, account 70000,1
+//   OnlineRig rig;                       // network A, account 70000,100
 //   rig.fixture().modem.anyNumber = {...};
 //   rig.Start();
 //   bool ok = rig.Armed([&] { ConnectHost(rig.window()); });
@@ -25,6 +25,7 @@
 #include "session/online_ui.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/service.h"
@@ -76,9 +77,9 @@ class RecordingUi : public OnlineUi {
 
 class OnlineRig {
  public:
-  // A host on network A dialling 5551234 at 2400 bit/s, account
-  // 70000,1 with the password "secret", and a fixture whose modem connects
-  // any number to network A.
+  // A host on network A dialling 5551234 at 2400 bit/s with the tests'
+  // account (testutil/hostsim_world.h), in the tests' world, where the
+  // modem connects any number to network A.
   OnlineRig();
   ~OnlineRig();
 
@@ -93,6 +94,8 @@ class OnlineRig {
   void StartRaw(std::function<void(const std::string& line)> responder);
 
   WatchdogClock& clock() { return clock_; }
+  // The rig's own session state, fresh for each rig.
+  SessionContext& session() { return session_.context(); }
   SessionWindow& window() { return *window_; }
   ComPort& port() { return *line_.dte; }
   DceEnd& far() { return *line_.dce; }
@@ -126,6 +129,7 @@ class OnlineRig {
   class FarLine;
   void Service();
 
+  ScopedSession session_;
   WatchdogClock clock_{SessionRig::Start()};
   ScratchDir scratch_;
   Screen screen_{25, 80};

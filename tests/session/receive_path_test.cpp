@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/dos/clock.h"
-#include "session/char_count.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
@@ -62,15 +61,15 @@ class RecordingTransfer : public HostTransfer {
 // A rig whose window draws into a recorder and hands transfers to one.
 struct Bench {
   explicit Bench(bool recordTransfer = true) {
-    CharCountOn = false;
-    CharsReceived = 0;
     Config().SetScrollbackOn(true);
     w().SetTeletype(&screen);
-    if (recordTransfer) w().SetTransfer(std::make_unique<RecordingTransfer>(events));
-    w().SetPictureHook([this](SessionWindow&) { events.push_back("picture"); });
+    if (recordTransfer)
+      parts().makeTransfer = [this](SessionWindow&) { return std::make_unique<RecordingTransfer>(events); };
+    parts().showPicture = [this](SessionWindow&) { events.push_back("picture"); };
   }
   ~Bench() { Config().SetScrollbackOn(false); }
   SessionWindow& w() { return rig.window(); }
+  SessionParts& parts() { return rig.session().parts; }
   // Each byte as the event step hands it over.
   void Feed(const std::string& bytes) {
     for (char c : bytes) w().ReceiveChar(c);
@@ -173,12 +172,12 @@ TEST_F(ReceivePathTest, TerminalIdentificationCarriesTheWindowSizeAndItsSum) {
 
 TEST_F(ReceivePathTest, EnqAndDleGoToTheTransferOnlyWhileAllowed) {
   Bench b;
-  CharCountOn = true;
+  b.rig.session().charCountOn = true;
   b.Arrive("a\x05" "b\x10" "c");
   EXPECT_TRUE(b.events.empty());
   EXPECT_EQ(b.screen.out, "a\x05" "b\x10" "c") << "written unchanged";
   EXPECT_EQ(b.w().DisplayLine(), "abc") << "not part of the display line";
-  EXPECT_EQ(CharsReceived, 3) << "not counted";
+  EXPECT_EQ(b.rig.session().charsReceived, 3) << "not counted";
   EXPECT_EQ(b.w().WaitBuffer(), "a\x05" "b\x10" "c");
 
   b.w().SetFlag(kHostTransferAllowed, true);
@@ -205,7 +204,7 @@ TEST_F(ReceivePathTest, PortErrorsAreSilentDuringAHostStartedTransfer) {
   };
   for (bool abort : {false, true}) {
     Bench b(false);
-    b.w().SetTransfer(std::make_unique<ErrorTransfer>(b.w(), abort));
+    b.parts().makeTransfer = [abort](SessionWindow& w) { return std::make_unique<ErrorTransfer>(w, abort); };
     b.w().SetFlag(kHostTransferAllowed, true);
     b.rig.Armed([&] { b.Feed("\x10"); });
     EXPECT_TRUE(b.rig.errors.empty()) << abort;
@@ -294,11 +293,11 @@ TEST_F(ReceivePathTest, ConferenceModeDrawsInItsOwnAreaAndBeeps) {
 
 TEST_F(ReceivePathTest, DisplayOffCountsButDrawsNothing) {
   Bench b;
-  CharCountOn = true;
+  b.rig.session().charCountOn = true;
   b.w().SetFlag(kDisplayOff, true);
   b.Feed("hidden\n\x05");
   EXPECT_EQ(b.screen.out, "");
-  EXPECT_EQ(CharsReceived, 7);
+  EXPECT_EQ(b.rig.session().charsReceived, 7);
   EXPECT_EQ(b.w().DisplayLine(), "");
   EXPECT_TRUE(b.w().Scrollback().Empty());
   EXPECT_EQ(b.w().WaitBuffer(), "hidden\n\x05");

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "session/escape_filter.h"
 #include "session/scratch_dir.h"
+#include "testutil/process.h"
 
 namespace kv {
 namespace {
@@ -17,9 +19,12 @@ TEST(ReplayTest, ARecordedStreamThroughTheReceivePath) {
   ASSERT_NE(src, nullptr);
   std::string fixture = std::string(src) + "/tests/session/fixtures/logon.rec";
   test::ScratchDir dir;
-  std::string command = std::string("'") + KV_REPLAY_PROGRAM + "' --out '" + dir.Path() + "' '" + fixture +
-                        "' > '" + dir.Path() + "/stdout.txt'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  testutil::ProcessSpec spec;
+  spec.argv = {KV_REPLAY_PROGRAM, "--out", dir.Path(), fixture};
+  spec.stdoutPath = dir.Path() + "/stdout.txt";
+  testutil::ProcessResult run = testutil::RunToEnd(spec);
+  ASSERT_TRUE(run.ran) << run.error;
+  ASSERT_EQ(run.exitCode, 0);
 
   std::string recorded = test::ReadFile(fixture);
   std::string cut = recorded;
@@ -58,10 +63,14 @@ TEST(ReplayTest, ARecordedStreamThroughTheReceivePath) {
 
 TEST(ReplayTest, RefusesWhatItCannotRead) {
   test::ScratchDir dir;
-  std::string command = std::string("'") + KV_REPLAY_PROGRAM + "' '" + dir.Path() + "/missing' 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
-  command = std::string("'") + KV_REPLAY_PROGRAM + "' 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
+  for (std::vector<std::string> argv : {std::vector<std::string>{KV_REPLAY_PROGRAM, dir.Path() + "/missing"},
+                                        std::vector<std::string>{KV_REPLAY_PROGRAM}}) {
+    testutil::ProcessSpec spec;
+    spec.argv = argv;
+    testutil::ProcessResult run = testutil::RunToEnd(spec);
+    ASSERT_TRUE(run.ran) << run.error;
+    EXPECT_NE(run.exitCode, 0) << argv.size();
+  }
 }
 
 }  // namespace

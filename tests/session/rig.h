@@ -22,6 +22,7 @@
 #include "platform/dos/clock.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 
 namespace kv::test {
@@ -97,6 +98,8 @@ class SessionRig {
   ~SessionRig();
 
   WatchdogClock& clock() { return clock_; }
+  // The rig's own session state, fresh for each rig.
+  SessionContext& session() { return session_.context(); }
   SessionWindow& window() { return *window_; }
   ComPort& port() { return *line_.dte; }
   DceEnd& host() { return *line_.dce; }
@@ -141,6 +144,7 @@ class SessionRig {
  private:
   void Service();
 
+  ScopedSession session_;
   WatchdogClock clock_{Start()};
   Screen screen_{25, 80};
   InProcessLine line_;

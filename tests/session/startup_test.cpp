@@ -1,3 +1,4 @@
+#include "session/session_context.h"
 #include "session/startup.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,14 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, WithoutAReadableConfigurationItIsFatalAndCreatesNothing) {
-  EXPECT_EQ(LoadOnlineSettings({"/P1"}), kFatalConfig);
+  // The text says where it looked.
+  EXPECT_EQ(LoadOnlineSettings({"/P1"}),
+            std::string(kFatalConfig) + "\nNo KIVRA.CFG in " + dir_.Path() + "\nnor in " + home_);
   EXPECT_EQ(FileCount(), 0u);
 
   WriteFile("KIVRA.CFG", std::string(511, '\0'));  // one byte short of a record
-  EXPECT_EQ(LoadOnlineSettings({"/P1"}), kFatalConfig);
+  EXPECT_EQ(LoadOnlineSettings({"/P1"}),
+            std::string(kFatalConfig) + "\n" + dir_.Path() + "/KIVRA.CFG could not be read whole");
   EXPECT_EQ(FileCount(), 1u);
   EXPECT_EQ(std::filesystem::file_size("KIVRA.CFG"), 511u);
 }
@@ -72,22 +76,22 @@ TEST_F(StartupTest, SwitchesReachTheStateAndTheRecordInMemoryOnly) {
   WriteFile("KIVRA.CFG", ConfigBytes(0));
   WriteFile("night.scr", "");
   ASSERT_EQ(LoadOnlineSettings({"/PC", "/FNIGHT.SCR", "/N", "/S", "/4", "/M", "/5", "/VZ"}), "");
-  EXPECT_EQ(Online().passMode, PassMode::Custom);
-  EXPECT_EQ(Online().passArgument, "night.scr");
-  EXPECT_TRUE(Online().noDialSwitch);
-  EXPECT_TRUE(Online().sessionLogSwitch);
-  EXPECT_TRUE(Online().option4Switch);
+  EXPECT_EQ(TheSession().settings.passMode, PassMode::Custom);
+  EXPECT_EQ(TheSession().settings.passArgument, "night.scr");
+  EXPECT_TRUE(TheSession().settings.noDialSwitch);
+  EXPECT_TRUE(TheSession().settings.sessionLogSwitch);
+  EXPECT_TRUE(TheSession().settings.option4Switch);
   EXPECT_TRUE(Config().MonoDisplay());
   EXPECT_TRUE(Config().ExtendedLines());
   EXPECT_EQ(Config().VideoAdapter(), 25);
   EXPECT_FALSE(Config().ScrollbackOn()) << "cleared at every start";
-  EXPECT_EQ(Online().bannerText, "Kivra  v1.0(1)  " + std::string(kNoticeText));
+  EXPECT_EQ(TheSession().settings.bannerText, "Kivra  v1.0(1)  " + std::string(kNoticeText));
   EXPECT_EQ(ReadFile("KIVRA.CFG"), ConfigBytes(0)) << "nothing is written at start";
 
   ASSERT_EQ(LoadOnlineSettings({"/PS1", "/Fibmnet"}), "");
-  EXPECT_EQ(Online().passMode, PassMode::SingleForum1);
-  EXPECT_EQ(Online().passArgument, "IBMNET");
-  EXPECT_FALSE(Online().noDialSwitch) << "the state starts afresh";
+  EXPECT_EQ(TheSession().settings.passMode, PassMode::SingleForum1);
+  EXPECT_EQ(TheSession().settings.passArgument, "IBMNET");
+  EXPECT_FALSE(TheSession().settings.noDialSwitch) << "the state starts afresh";
   EXPECT_EQ(Config().VideoAdapter(), kDetectVideoAdapter);
 }
 

@@ -135,11 +135,11 @@ TEST(TerminalMenuTest, CaptureItemShowsWhetherACaptureIsOpen) {
   };
   std::unique_ptr<Menu> bar;
   ASSERT_EQ(BuildTerminalMenu(bar), 0);
-  EXPECT_EQ(label(kItemCapture), "Capture [Off]");
+  EXPECT_EQ(label(ItemKey(TerminalItem::Capture)), "Capture [Off]");
 
   ASSERT_TRUE(OpenCapture("CAPTURE.CAP", true, true));
-  EXPECT_EQ(label(kItemCapture), "Capture [ON] ");
-  EXPECT_EQ(label(kItemExternals), "Capture [Off]") << "only item 0";
+  EXPECT_EQ(label(ItemKey(TerminalItem::Capture)), "Capture [ON] ");
+  EXPECT_EQ(label(ItemKey(TerminalItem::Externals)), "Capture [Off]") << "only item 0";
   ASSERT_TRUE(bar->Draw());
   EXPECT_EQ(rig.screen().RowText(1).substr(0, 14), " Capture [ON] ") << "each time the bar is drawn";
   OpenCapture("", false, false);

@@ -1,14 +1,14 @@
 #pragma once
-// Runs one of the command-line tools as a child program through the shell:
-// its standard input from a text, its standard output returned, its
-// standard error kept in the scratch folder's ".stderr".
+// Runs one of the command-line tools (kvtool, kvfmt) to its end through the
+// tests' launcher: its standard input from a text, its standard output
+// returned, its standard error kept in the scratch folder's ".stderr".
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::testutil {
@@ -19,29 +19,21 @@ struct ToolResult {
   std::string err;
 };
 
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // inScratch: the tool runs with the scratch folder current, so the names it
 // prints are the bare ones given.
 inline ToolResult RunTool(const std::string& program, const std::vector<std::string>& args, const TempDir& scratch,
                           const std::string& input = "", bool inScratch = false) {
-  scratch.Write(".stdin", input);
-  std::string cmd = inScratch ? "cd " + ShellQuote(scratch.path()) + " && " : "";
-  cmd += ShellQuote(program);
-  for (const auto& a : args) cmd += " " + ShellQuote(a);
-  cmd += " <" + ShellQuote(scratch / ".stdin") + " 2>" + ShellQuote(scratch / ".stderr");
+  ProcessSpec spec;
+  spec.argv = {program};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.stdinText = input;
+  spec.stderrPath = scratch / ".stderr";
+  if (inScratch) spec.cwd = scratch.path();
+  ProcessResult run = RunToEnd(spec);
+  EXPECT_TRUE(run.ran) << run.error;
   ToolResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (run.ran) r.rc = run.exitCode;
+  r.out = run.output;
   r.err = scratch.Read(".stderr");
   return r;
 }

@@ -1,13 +1,20 @@
 #include "tools/hostsim/fixture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace kv::hostsim {
 
 namespace {
+
+constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
+                                         "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
+                                         "forums.txt",   "script.txt"};
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -58,13 +65,20 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
-bool ParseInt(const std::string& s, int64_t& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long long x = std::strtoll(s.c_str(), &end, 10);
-  if (*end != '\0' || x < 0) return false;
-  v = x;
-  return true;
+// Counts and times: digits alone, within what an int holds.
+bool ParseInt(const std::string& s, int64_t& v) { return ParseDecimal(s, INT32_MAX, v); }
+
+// A fraction from 0 to 1 written as digits with an optional decimal point.
+bool ParseFraction(const std::string& s, double& v) {
+  size_t dot = s.find('.');
+  std::string whole = s.substr(0, dot), part = dot == std::string::npos ? "" : s.substr(dot + 1);
+  auto digits = [](const std::string& d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(part) || (dot != std::string::npos && part.empty())) return false;
+  if (whole.size() > 1 || part.size() > 9) return false;
+  v = std::stod(s);
+  return v <= 1;
 }
 
 // Splits "key = value"; false when there is no "=".
@@ -102,9 +116,25 @@ struct Parser {
 // Hands each line of a fixture file that is not blank or a comment to
 // `each(line, parser)`, which returns false on the first fault. A file that
 // is not there leaves the defaults; `opened` runs when it is there.
+// False with a message when the file is there but is no file we can read.
+bool Readable(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": not a file";
+    return false;
+  }
+  if (!std::ifstream(path, std::ios::binary)) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
 template <class Each, class Opened>
 bool ForEachLine(const std::string& path, std::string& error, Opened opened, Each each) {
   std::vector<std::string> lines;
+  if (!Readable(path, error)) return false;
   if (!ReadLines(path, lines)) return true;
   opened();
   Parser p{path, error};
@@ -275,13 +305,13 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
     std::string kind = Upper(w[0]);
     if (kind == "NOISE") {
       if (w.size() < 2) return p.Fail("expected: noise RATE [seed=N]");
-      char* end = nullptr;
-      double rate = std::strtod(w[1].c_str(), &end);
-      if (*end != '\0' || rate < 0 || rate > 1) return p.Fail("noise rate is a fraction from 0 to 1");
+      double rate = 0;
+      if (!ParseFraction(w[1], rate)) return p.Fail("noise rate is a fraction from 0 to 1");
       fx.noisePerMillion = static_cast<int>(rate * 1e6 + 0.5);
       for (size_t i = 2; i < w.size(); ++i) {
         int64_t n = 0;
-        if (w[i].rfind("seed=", 0) == 0 && ParseInt(w[i].substr(5), n)) fx.noiseSeed = static_cast<uint32_t>(n);
+        if (w[i].rfind("seed=", 0) == 0 && ParseDecimal(w[i].substr(5), UINT32_MAX, n))
+          fx.noiseSeed = static_cast<uint32_t>(n);
         else return p.Fail("unknown noise option \"" + w[i] + "\"");
       }
       return true;
@@ -407,8 +437,40 @@ bool ParseValue(const std::string& raw, std::string& value) {
   return true;
 }
 
+bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > max) return false;
+  }
+  value = v;
+  return true;
+}
+
 bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::vector<std::string>* warnings) {
-  std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  // A world that is not there is a mistake, not the defaults.
+  std::error_code ec;
+  if (dir.empty() || !std::filesystem::exists(dir, ec)) {
+    error = "the fixture folder " + dir + " does not exist";
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = dir + " is not a folder";
+    return false;
+  }
+  std::string base = dir.back() == '/' ? dir : dir + "/";
+  bool any = false;
+  for (const char* name : kFixtureFiles) any = any || std::filesystem::exists(base + name, ec);
+  if (!any) {
+    std::string names;
+    for (const char* name : kFixtureFiles) names += names.empty() ? name : std::string(", ") + name;
+    error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
+    return false;
+  }
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt"})
+    if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))

@@ -109,7 +109,8 @@ std::string NormaliseNumber(const std::string& number);
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
 // whatsnew.txt, menu.txt, faults.txt, forums.txt and script.txt (each
 // optional) over the defaults.
-// False with a message naming file and line on the first malformed line.
+// False with a message naming file and line on the first malformed line,
+// and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
 bool LoadFixture(const std::string& dir, Fixture& fixture, std::string& error,
                  std::vector<std::string>* warnings = nullptr);
@@ -117,6 +118,10 @@ bool LoadFixture(const std::string& dir, Fixture& fixture, std::string& error,
 // The lines of a fixture file (CR LF, LF or CR ends a line); false when
 // it cannot be read.
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines);
+
+// A number written with decimal digits alone (no sign, no blanks), at most
+// max. False for anything else.
+bool ParseDecimal(const std::string& text, int64_t max, int64_t& value);
 
 // Parses one value: a double-quoted text with escapes (\r \n \t \a \\ \" \xHH)
 // or a bare text trimmed of blanks. False when a quoted text is malformed.

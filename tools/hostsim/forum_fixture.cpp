@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "tools/hostsim/fixture.h"
 
@@ -23,14 +24,9 @@ std::string Trim(const std::string& s) {
 
 // Digits alone, at most max.
 bool Number(const std::string& text, int max, int& value) {
-  if (text.empty() || text.size() > 9) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > max) return false;
-  value = v;
+  int64_t v = 0;
+  if (!ParseDecimal(text, max, v)) return false;
+  value = static_cast<int>(v);
   return true;
 }
 

@@ -78,9 +78,8 @@ bool ParseListenSpec(const std::string& text, ListenSpec& spec, std::string& err
     spec.host = rest.substr(0, colon);
   }
   std::string port = rest.substr(colon + 1);
-  char* end = nullptr;
-  long p = std::strtol(port.c_str(), &end, 10);
-  if (port.empty() || *end != '\0' || p < 0 || p > 65535) {
+  int64_t p = 0;
+  if (!ParseDecimal(port, 65535, p)) {
     error = "the port is a number from 0 to 65535";
     return false;
   }

@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     else if (a == "--script") scriptPath = value("--script");
     else if (a == "--no-times") times = false;
     else if (a == "--once") options.once = true;
-    else if (a == "--grace") options.graceMs = std::atoll(value("--grace"));
+    else if (a == "--grace") {
+      if (!ParseDecimal(value("--grace"), 3600000, options.graceMs))
+        return Usage("--grace takes milliseconds, a number from 0 to 3600000");
+    }
     else if (a == "--allow-remote") allowRemote = true;
     else if (a == "--help" || a == "-h") {
       Usage(nullptr);

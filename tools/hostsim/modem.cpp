@@ -167,11 +167,16 @@ void Modem::ExecuteLine(const std::string& line) {
   while (b < line.size() && line[b] == ' ') ++b;
   if (b == line.size()) return;  // a bare CR does nothing
   std::string rest = line.substr(b);
-  if (rest.size() < 2 || Up(rest[0]) != 'A' || Up(rest[1]) != 'T') {
+  // A modem waits for "AT" and lets whatever came before it go (line noise,
+  // a "+++" sent to a modem already in command mode).
+  size_t at = 0;
+  while (at + 1 < rest.size() && !(Up(rest[at]) == 'A' && Up(rest[at + 1]) == 'T')) ++at;
+  if (at + 1 >= rest.size()) {
     world_.transcript.Error("modem: ignored \"" + rest + "\" (no AT)");
     return;
   }
-  std::string body = rest.substr(2);
+  if (at > 0) world_.transcript.Event("modem: skipped \"" + rest.substr(0, at) + "\" before AT");
+  std::string body = rest.substr(at + 2);
   size_t n = 0;
   for (char c : body) n += c != ' ';
   if (n > kMaxCommand) {

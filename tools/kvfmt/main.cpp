@@ -60,7 +60,7 @@ int ShowResumeMark(const std::string& path) {
   if (data.size() != kResumeMarkSize)
     return Fail(path + ": not a resume mark (" + std::to_string(data.size()) + " bytes, not 4)");
   std::printf("%s: resume mark\n", path.c_str());
-  Row(0, 4, "offset", std::to_string(GetI32(data.data(), 0)));
+  Row(0, 4, "offset", std::to_string(GetI32(data, 0)));
   return 0;
 }
 

@@ -16,7 +16,7 @@
 #include "datafiles/pending_work.h"
 #include "platform/dos/files.h"
 #include "shared/config/config.h"
-#include "shared/helpers.h"
+#include "shared/text.h"
 #include "tools/kvtool/record_files.h"
 
 namespace kv::kvtool {
@@ -39,10 +39,15 @@ constexpr const char* kUsage =
     "  kvtool rewrite FILE [--as config|hosts|forums|externals|addrbook]\n"
     "INDEX counts records from 1. Texts take \\\\ and \\xNN escapes.\n";
 
-int Usage() {
+// What was wrong, then how it is used.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "kvtool: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
 }
+
+// What kvonline shows when it cannot read its configuration.
+constexpr const char* kFatalConfigText = "FATAL: Missing or corrupt configuration file";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kvtool: %s\n", message.c_str());
@@ -53,6 +58,8 @@ std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
+
+std::string WriteError(const std::string& path, int err) { return path + ": cannot write (" + ErrorWords(err) + ")"; }
 
 bool ParseIndex(const std::string& text, size_t count, size_t& index) {
   try {
@@ -69,7 +76,7 @@ bool ParseIndex(const std::string& text, size_t count, size_t& index) {
 // --- KIVRA.CFG -------------------------------------------------------------
 
 int ConfigInit(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
+  if (args.empty()) return Usage("config init needs the folder DIR");
   std::string dir = args[0];
   std::string dataDir;
   bool force = false;
@@ -78,8 +85,10 @@ int ConfigInit(const std::vector<std::string>& args) {
       force = true;
     } else if (args[i] == "--data-dir" && i + 1 < args.size()) {
       dataDir = args[++i];
+    } else if (args[i] == "--data-dir") {
+      return Usage("config init: --data-dir needs a PATH");
     } else {
-      return Usage();
+      return Usage("config init: unexpected \"" + args[i] + "\"");
     }
   }
   if (dataDir.empty()) {
@@ -94,61 +103,72 @@ int ConfigInit(const std::vector<std::string>& args) {
   ConfigRecord rec = DefaultConfigRecord(dataDir, &fits);
   if (!fits) return Fail("data directory longer than 80 characters: " + dataDir);
   rec.SetNewSessionLog(true);  // as after the front end's first start
-  if (int err = WriteConfigFile(path, rec)) return Fail(path + ": cannot write (DOS error " + std::to_string(err) + ")");
+  if (int err = WriteConfigFile(path, rec)) return Fail(WriteError(path, err));
   std::printf("%s\n", path.c_str());
   return 0;
 }
 
 int ConfigLoad(const std::string& path, ConfigRecord& rec) {
   int err = ReadConfigFile(path, rec);
-  if (err == kDosShortRead) return Fail(path + ": shorter than one 512-byte record");
-  if (err) return Fail(path + ": cannot read (DOS error " + std::to_string(err) + ")");
+  if (err == kDosShortRead)
+    return Fail(path + " is corrupt: " + std::to_string(FileSizeOf(path)) +
+                " bytes, shorter than one 512-byte record (kvonline stops with \"" + std::string(kFatalConfigText) +
+                "\")");
+  if (err) return Fail(path + ": cannot read (" + ErrorWords(err) + ")");
   return 0;
 }
 
 int ConfigShow(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage();
+  if (args.size() != 1) return Usage("config show takes one FILE");
   ConfigRecord rec;
   if (int rc = ConfigLoad(args[0], rec)) return rc;
-  PrintRecord(rec.Data(), ConfigFields());
+  PrintRecord(rec.Span(), ConfigFields());
+  if (int64_t size = FileSizeOf(args[0]); size > static_cast<int64_t>(ConfigRecord::kSize))
+    std::printf("(%lld bytes after the record; the programs read only the first 512)\n",
+                static_cast<long long>(size - static_cast<int64_t>(ConfigRecord::kSize)));
   return 0;
 }
 
 int ConfigSet(const std::vector<std::string>& args) {
-  if (args.size() < 2) return Usage();
+  if (args.size() < 2) return Usage("config set needs a FILE and FIELD VALUE pairs or FIELD=VALUE");
   ConfigRecord rec;
   if (int rc = ConfigLoad(args[0], rec)) return rc;
   std::string error;
-  if (!ApplyAssignments(rec.Data(), ConfigFields(), {args.begin() + 1, args.end()}, true, error)) return Fail(error);
-  if (int err = WriteConfigFile(args[0], rec)) return Fail(args[0] + ": cannot write (DOS error " + std::to_string(err) + ")");
+  if (!ApplyAssignments(rec.Span(), ConfigFields(), {args.begin() + 1, args.end()}, true, error)) return Fail(error);
+  if (int err = WriteConfigFile(args[0], rec)) return Fail(WriteError(args[0], err));
   return 0;
 }
 
 // --- record files ----------------------------------------------------------
 
+std::string NoRecord(const std::string& path, const std::string& index, size_t count) {
+  return path + " has no record " + index + " (records " + (count ? "1 to " + std::to_string(count) : "none") + ")";
+}
+
 int RecordsShow(const RecordKind& kind, const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2) return Usage();
+  if (args.empty() || args.size() > 2) return Usage(std::string(kind.name) + " show takes a FILE and at most one INDEX");
   RecordSet set;
   std::string error;
   if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
   size_t only = 0;
-  if (args.size() == 2 && !ParseIndex(args[1], set.records.size(), only)) return Fail("no record " + args[1]);
+  if (args.size() == 2 && !ParseIndex(args[1], set.records.size(), only))
+    return Fail(NoRecord(args[0], args[1], set.records.size()));
   for (size_t i = 0; i < set.records.size(); ++i) {
     if (args.size() == 2 && i != only) continue;
     std::printf("[%zu]\n", i + 1);
-    PrintRecord(set.records[i].data(), kind.fields);
+    PrintRecord(set.records[i], kind.fields);
   }
   if (set.trailingBytes) std::printf("(%zu bytes after the last whole record)\n", set.trailingBytes);
   return 0;
 }
 
 int RecordsAdd(const RecordKind& kind, const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
+  if (args.empty()) return Usage(std::string(kind.name) + " add needs a FILE");
   RecordSet set;
   std::string error;
   if (!LoadRecordsOrEmpty(args[0], kind, set, error)) return Fail(error);
   Bytes rec(kind.recordSize, 0);
-  if (!ApplyAssignments(rec.data(), kind.fields, {args.begin() + 1, args.end()}, false, error)) return Fail(error);
+  if (!ApplyAssignments(rec, kind.fields, {args.begin() + 1, args.end()}, false, error)) return Fail(error);
   set.records.push_back(rec);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
   std::printf("%zu\n", set.records.size());
@@ -156,25 +176,26 @@ int RecordsAdd(const RecordKind& kind, const std::vector<std::string>& args) {
 }
 
 int RecordsSet(const RecordKind& kind, const std::vector<std::string>& args) {
-  if (args.size() < 3) return Usage();
+  if (args.size() < 3)
+    return Usage(std::string(kind.name) + " set needs a FILE, an INDEX and FIELD VALUE pairs or FIELD=VALUE");
   RecordSet set;
   std::string error;
   size_t index = 0;
   if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
-  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
-  if (!ApplyAssignments(set.records[index].data(), kind.fields, {args.begin() + 2, args.end()}, true, error))
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail(NoRecord(args[0], args[1], set.records.size()));
+  if (!ApplyAssignments(set.records[index], kind.fields, {args.begin() + 2, args.end()}, true, error))
     return Fail(error);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
   return 0;
 }
 
 int RecordsRemove(const RecordKind& kind, const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
+  if (args.size() != 2) return Usage(std::string(kind.name) + " remove takes a FILE and an INDEX");
   RecordSet set;
   std::string error;
   size_t index = 0;
   if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
-  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail(NoRecord(args[0], args[1], set.records.size()));
   set.records.erase(set.records.begin() + static_cast<ptrdiff_t>(index));
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
   return 0;
@@ -200,16 +221,16 @@ bool ReadSecretLine(std::string& line) {
 }
 
 int HostsPassword(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
+  if (args.size() != 2) return Usage("hosts password takes a FILE and an INDEX");
   const RecordKind& kind = *FindKind("hosts");
   RecordSet set;
   std::string error;
   size_t index = 0;
   if (!LoadRecords(args[0], kind, set, error)) return Fail(error);
-  if (!ParseIndex(args[1], set.records.size(), index)) return Fail("no record " + args[1]);
+  if (!ParseIndex(args[1], set.records.size(), index)) return Fail(NoRecord(args[0], args[1], set.records.size()));
   std::string password;
   if (!ReadSecretLine(password)) return Fail("no password on stdin");
-  HostRecord host(set.records[index].data());
+  HostRecord host(set.records[index]);
   if (!host.SetPassword(password)) return Fail("a password has at most 20 characters");
   set.records[index].assign(host.Data(), host.Data() + HostRecord::kSize);
   if (!SaveRecords(args[0], kind, set, error)) return Fail(error);
@@ -217,12 +238,12 @@ int HostsPassword(const std::vector<std::string>& args) {
 }
 
 int ForumsWork(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage();
+  if (args.size() != 1) return Usage("forums work takes one FILE");
   RecordSet set;
   std::string error;
   if (!LoadRecords(args[0], *FindKind("forums"), set, error)) return Fail(error);
   for (size_t i = 0; i < set.records.size(); ++i) {
-    ForumRecord forum(set.records[i].data());
+    ForumRecord forum(set.records[i]);
     std::printf("[%zu] %s %s\n", i + 1, EscapeText(forum.ForumId()).c_str(), ForumHasWork(&forum) ? "work" : "none");
   }
   return 0;
@@ -233,7 +254,7 @@ int ForumsWork(const std::vector<std::string>& args) {
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   TextReader reader;
   if (int err = reader.Open(path)) {
-    error = path + ": cannot read (DOS error " + std::to_string(err) + ")";
+    error = path + ": cannot read (" + ErrorWords(err) + ")";
     return false;
   }
   std::string line;
@@ -246,7 +267,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines, 
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
   if (int err = ReplaceFile(path, text)) {
-    error = path + ": cannot write (DOS error " + std::to_string(err) + ")";
+    error = WriteError(path, err);
     return false;
   }
   return true;
@@ -266,13 +287,18 @@ int AddrBook(const std::string& verb, const std::vector<std::string>& args) {
     return 0;
   }
   if (verb == "add" && args.size() == 2) {
-    if (FileExists(args[0]) && !ReadLines(args[0], lines, error)) return Fail(error);
     std::string line;
     if (!UnescapeText(args[1], line)) return Fail("malformed escape in the line");
+    // The programs split a line at ";": without one it has no address.
+    if (line.find(';') == std::string::npos)
+      return Fail("an address book line is NAME;ADDRESS, and \"" + args[1] + "\" has no \";\"");
+    if (FileExists(args[0]) && !ReadLines(args[0], lines, error)) return Fail(error);
     lines.push_back(line);
     return WriteLines(args[0], lines, error) ? 0 : Fail(error);
   }
-  return Usage();
+  if (verb == "show") return Usage("addrbook show takes one FILE");
+  if (verb == "add") return Usage("addrbook add takes a FILE and one LINE");
+  return Usage("addrbook has no command \"" + verb + "\"");
 }
 
 // --- rewrite and fields ------------------------------------------------------
@@ -295,7 +321,7 @@ int Rewrite(const std::vector<std::string>& args) {
     kind = KindOfName(args[0]);
     if (kind.empty()) return Fail("cannot tell the kind of " + args[0] + " from its name: use --as");
   } else {
-    return Usage();
+    return Usage("rewrite takes a FILE, then --as KIND when its name does not tell");
   }
   const std::string& path = args[0];
   std::string error;
@@ -304,7 +330,7 @@ int Rewrite(const std::vector<std::string>& args) {
     if (int rc = ConfigLoad(path, rec)) return rc;
     if (int64_t size = FileSizeOf(path); size > static_cast<int64_t>(ConfigRecord::kSize))
       std::fprintf(stderr, "kvtool: %s: cut to its first 512 bytes, as the programs do\n", path.c_str());
-    if (int err = WriteConfigFile(path, rec)) return Fail(path + ": cannot write (DOS error " + std::to_string(err) + ")");
+    if (int err = WriteConfigFile(path, rec)) return Fail(WriteError(path, err));
     return 0;
   }
   if (kind == "addrbook") {
@@ -313,7 +339,7 @@ int Rewrite(const std::vector<std::string>& args) {
     return 0;
   }
   const RecordKind* rk = FindKind(kind);
-  if (!rk) return Usage();
+  if (!rk) return Usage("rewrite --as: no kind \"" + kind + "\" (config, hosts, forums, externals, addrbook)");
   RecordSet set;
   if (!LoadRecords(path, *rk, set, error) || !SaveRecords(path, *rk, set, error)) return Fail(error);
   return 0;
@@ -334,14 +360,15 @@ const char* KindText(FieldKind k) {
 }
 
 int Fields(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage();
+  const char* kinds = "fields takes one kind: config, hosts, forums or externals";
+  if (args.size() != 1) return Usage(kinds);
   FieldTable table;
   if (args[0] == "config") {
     table = ConfigFields();
   } else if (const RecordKind* rk = FindKind(args[0])) {
     table = rk->fields;
   } else {
-    return Usage();
+    return Usage(std::string(kinds) + ", not \"" + args[0] + "\"");
   }
   for (const FieldSpec& f : table) {
     std::printf("%-20s offset %3zu width %3zu %s\n", std::string(f.name).c_str(), f.offset, f.width, KindText(f.kind));
@@ -350,30 +377,36 @@ int Fields(const std::vector<std::string>& args) {
 }
 
 int Run(const std::vector<std::string>& argv) {
-  if (argv.empty()) return Usage();
+  if (argv.empty()) return Usage("no command given");
   const std::string& what = argv[0];
+  if (what == "--help" || what == "-h" || what == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::vector<std::string> rest(argv.begin() + 1, argv.end());
   if (what == "rewrite") return Rewrite(rest);
   if (what == "fields") return Fields(rest);
-  if (rest.empty()) return Usage();
+  const RecordKind* kind = FindKind(what);
+  if (what != "config" && what != "addrbook" && !kind)
+    return Usage("no command \"" + what + "\" (config, hosts, forums, externals, addrbook, fields, rewrite)");
+  if (rest.empty()) return Usage(what + " needs a command after it");
   const std::string verb = rest[0];
   std::vector<std::string> args(rest.begin() + 1, rest.end());
+  auto unknown = [&] { return Usage(what + " has no command \"" + verb + "\""); };
   if (what == "config") {
     if (verb == "init") return ConfigInit(args);
     if (verb == "show") return ConfigShow(args);
     if (verb == "set") return ConfigSet(args);
-    return Usage();
+    return unknown();
   }
   if (what == "addrbook") return AddrBook(verb, args);
-  const RecordKind* kind = FindKind(what);
-  if (!kind) return Usage();
   if (verb == "show") return RecordsShow(*kind, args);
   if (verb == "add") return RecordsAdd(*kind, args);
   if (verb == "set") return RecordsSet(*kind, args);
   if (verb == "remove") return RecordsRemove(*kind, args);
   if (verb == "password" && what == "hosts") return HostsPassword(args);
   if (verb == "work" && what == "forums") return ForumsWork(args);
-  return Usage();
+  return unknown();
 }
 
 }  // namespace

@@ -5,20 +5,25 @@
 #include "datafiles/externals.h"
 #include "datafiles/forum_record.h"
 #include "datafiles/host_record.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/files.h"
 
 namespace kv::kvtool {
 namespace {
 
+// The online program's host list save deletes HOSTS.DB when no host is left.
 const RecordKind kKinds[] = {
-    {"hosts", HostRecord::kSize, HostFields(), 0600},
-    {"forums", ForumRecord::kSize, ForumFields(), 0644},
-    {"externals", ExternalEntry::kSize, ExternalFields(), 0644},
+    {"hosts", HostRecord::kSize, HostFields(), 0600, true},
+    {"forums", ForumRecord::kSize, ForumFields(), 0644, false},
+    {"externals", ExternalEntry::kSize, ExternalFields(), 0644, false},
 };
 
-std::string ErrorText(int err) { return "DOS error " + std::to_string(err); }
-
 }  // namespace
+
+std::string ErrorWords(int err) {
+  std::string text = DosErrorText(err);
+  return "DOS error " + std::to_string(err) + (text.empty() ? "" : ": " + text);
+}
 
 const RecordKind* FindKind(std::string_view name) {
   for (const RecordKind& k : kKinds) {
@@ -30,7 +35,7 @@ const RecordKind* FindKind(std::string_view name) {
 bool LoadRecords(const std::string& path, const RecordKind& kind, RecordSet& set, std::string& error) {
   Bytes data;
   if (int err = ReadWholeFile(path, data)) {
-    error = path + ": cannot read (" + ErrorText(err) + ")";
+    error = path + ": cannot read (" + ErrorWords(err) + ")";
     return false;
   }
   set.records.clear();
@@ -57,22 +62,29 @@ bool SaveRecords(const std::string& path, const RecordKind& kind, const RecordSe
             " bytes after the last whole record would be lost; not written";
     return false;
   }
+  if (set.records.empty() && kind.removeWhenEmpty) {
+    if (int err = RemoveFile(path); err && err != kDosFileNotFound) {
+      error = path + ": cannot remove (" + ErrorWords(err) + ")";
+      return false;
+    }
+    return true;
+  }
   Bytes data;
   for (const Bytes& r : set.records) data.insert(data.end(), r.begin(), r.end());
   if (int err = ReplaceFile(path, data, kind.createMode)) {
-    error = path + ": cannot write (" + ErrorText(err) + ")";
+    error = path + ": cannot write (" + ErrorWords(err) + ")";
     return false;
   }
   return true;
 }
 
-void PrintRecord(const uint8_t* rec, FieldTable fields) {
+void PrintRecord(ByteView rec, FieldTable fields) {
   for (const FieldSpec& f : fields) {
     std::printf("  %s = %s\n", std::string(f.name).c_str(), FormatField(rec, f).c_str());
   }
 }
 
-bool ApplyAssignments(uint8_t* rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
+bool ApplyAssignments(ByteSpan rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
                       std::string& error) {
   std::vector<std::pair<std::string, std::string>> todo;
   const bool pairs = pairsAllowed && !args.empty() && args[0].find('=') == std::string::npos;

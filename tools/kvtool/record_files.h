@@ -19,7 +19,11 @@ struct RecordKind {
   size_t recordSize;
   FieldTable fields;
   mode_t createMode;
+  bool removeWhenEmpty;  // the programs delete the file rather than leave it empty
 };
+
+// "DOS error 2: File not found".
+std::string ErrorWords(int err);
 
 const RecordKind* FindKind(std::string_view name);
 
@@ -32,14 +36,15 @@ struct RecordSet {
 bool LoadRecords(const std::string& path, const RecordKind& kind, RecordSet& set, std::string& error);
 // A missing file counts as an empty one (for adding the first record).
 bool LoadRecordsOrEmpty(const std::string& path, const RecordKind& kind, RecordSet& set, std::string& error);
-// Replaces the file atomically. Refuses a set with trailing bytes: they would be lost.
+// Replaces the file atomically (or removes it when the set is empty and the
+// kind says so). Refuses a set with trailing bytes: they would be lost.
 bool SaveRecords(const std::string& path, const RecordKind& kind, const RecordSet& set, std::string& error);
 
 // Prints "  Field = value" lines for one record.
-void PrintRecord(const uint8_t* rec, FieldTable fields);
+void PrintRecord(ByteView rec, FieldTable fields);
 
 // Applies "Field=value" assignments or "Field value" pairs to a record.
-bool ApplyAssignments(uint8_t* rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
+bool ApplyAssignments(ByteSpan rec, FieldTable fields, const std::vector<std::string>& args, bool pairsAllowed,
                       std::string& error);
 
 }  // namespace kv::kvtool

@@ -25,6 +25,8 @@ class LineDriver {
   virtual bool Carrier() = 0;
   virtual bool Cts() = 0;
   virtual bool Dsr() = 0;
+  // False when the line cannot tell the carrier (see ComPort).
+  virtual bool CarrierSignal() { return true; }
   virtual void Break(uint32_t ms) = 0;
   // Flow control done below the port (the kernel's termios or a network
   // serial server): true when the driver took it on, false when the port
@@ -67,6 +69,7 @@ class BufferedPort : public ComPort {
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   bool Carrier() override;
+  bool HasCarrierSignal() override { return driver_->CarrierSignal(); }
   bool Cts() override;
   bool Dsr() override;
 

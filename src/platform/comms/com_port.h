@@ -87,6 +87,10 @@ class ComPort {
   virtual bool Dtr() const = 0;
   virtual bool Rts() const = 0;
   virtual bool Carrier() = 0;
+  // False on a line that cannot tell the carrier (a pty, a raw TCP line, a
+  // Telnet server that refused the COM-port option): Carrier() then only
+  // says the line is open, and a modem's hang-up shows only in its words.
+  virtual bool HasCarrierSignal() = 0;
   virtual bool Cts() = 0;
   virtual bool Dsr() = 0;
 

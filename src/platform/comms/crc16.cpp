@@ -15,9 +15,9 @@ const std::array<uint16_t, 256>& Crc16Table() {
   return table;
 }
 
-uint16_t Crc16(const uint8_t* data, size_t n, uint16_t start) {
+uint16_t Crc16(std::span<const uint8_t> data, uint16_t start) {
   uint16_t crc = start;
-  for (size_t i = 0; i < n; ++i) crc = Crc16Update(crc, data[i]);
+  for (uint8_t byte : data) crc = Crc16Update(crc, byte);
   return crc;
 }
 

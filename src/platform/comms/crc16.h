@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace kv {
 
@@ -15,6 +16,6 @@ inline uint16_t Crc16Update(uint16_t crc, uint8_t byte) {
   return static_cast<uint16_t>((crc << 8) ^ Crc16Table()[((crc >> 8) ^ byte) & 0xFF]);
 }
 
-uint16_t Crc16(const uint8_t* data, size_t n, uint16_t start = 0xFFFF);
+uint16_t Crc16(std::span<const uint8_t> data, uint16_t start = 0xFFFF);
 
 }  // namespace kv

@@ -48,6 +48,9 @@ class DceEnd {
   virtual LineSettings Line() const = 0;
 
   virtual void SetCarrier(bool on) = 0;
+  // A line without a carrier signal (as a pty or a raw TCP line): the DTE
+  // then reads the carrier as present whatever SetCarrier says.
+  virtual void SetCarrierSignal(bool present) = 0;
   virtual void SetCts(bool on) = 0;
   virtual void SetDsr(bool on) = 0;
   virtual bool Carrier() const = 0;

@@ -14,6 +14,7 @@ struct Shared {
   bool dtr = true;
   bool rts = true;
   bool dcd = false;
+  bool carrierSignal = true;
   bool cts = true;
   bool dsr = true;
   bool dteOpen = true;
@@ -70,7 +71,9 @@ class InProcessDriver : public LineDriver {
 
   void SetDtr(bool on) override { Level(s_->dtr, on, DteEvent::Kind::Dtr); }
   void SetRts(bool on) override { Level(s_->rts, on, DteEvent::Kind::Rts); }
-  bool Carrier() override { return s_->dcd; }
+  // Without a carrier signal the line reads as up, as a pty does.
+  bool Carrier() override { return s_->carrierSignal ? s_->dcd : true; }
+  bool CarrierSignal() override { return s_->carrierSignal; }
   bool Cts() override { return s_->cts; }
   bool Dsr() override { return s_->dsr; }
 
@@ -123,6 +126,7 @@ class InProcessDce : public DceEnd {
   bool DteOpen() const override { return s_->dteOpen; }
   LineSettings Line() const override { return s_->line; }
   void SetCarrier(bool on) override { s_->dcd = on; }
+  void SetCarrierSignal(bool present) override { s_->carrierSignal = present; }
   void SetCts(bool on) override { s_->cts = on; }
   void SetDsr(bool on) override { s_->dsr = on; }
   bool Carrier() const override { return s_->dcd; }

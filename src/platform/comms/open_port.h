@@ -10,11 +10,17 @@
 // Every back end opens with the line settings asked for and DTR and RTS
 // raised; closing drops both.
 //
+// A tty device is held while open: flock() and a UUCP lock file in
+// /var/lock (where it exists), so a second program gets ecPortInUse; its
+// settings are put back when it closes, or when SIGHUP, SIGINT, SIGQUIT or
+// SIGTERM ends the program. A pty has no modem lines: no carrier signal.
+//
 // rfc2217://: carrier detect, CTS and DSR follow the server's modem-state
 // notifications (carrier reads as absent until the first one); a server that
 // refuses the COM-port option is used as a tcp:// line with Telnet framing.
 // tcp://: carrier is the connection being open; dropping DTR closes it and
-// raising DTR connects again; RTS and break go nowhere.
+// raising DTR connects again; RTS and break go nowhere. Neither a raw line
+// nor a Telnet server without the option has a carrier signal.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +52,8 @@ std::unique_ptr<ComPort> OpenSpecPort(int portNumber, const PortSpec& spec, cons
                                       int* status);
 std::unique_ptr<ComPort> OpenTtyPort(int portNumber, const std::string& path, const PortOptions& options,
                                      int* status);
+// Where the tty back end puts its UUCP lock files ("/var/lock"); empty: none.
+void SetTtyLockDir(std::string dir);
 std::unique_ptr<ComPort> OpenSocketPort(int portNumber, const std::string& host, uint16_t port, bool rfc2217,
                                         const PortOptions& options, int* status);
 

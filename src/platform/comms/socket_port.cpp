@@ -174,6 +174,12 @@ class SocketDriver : public LineDriver {
     return codec_.HaveModemState() && (codec_.ModemState() & telnet::kMsDcd);
   }
 
+  // Known once the negotiation is over; until then the offer stands.
+  bool CarrierSignal() override {
+    Pump();
+    return telnet_ && (comPort_ || negotiating_);
+  }
+
   bool Cts() override {
     Pump();
     if (Lines() && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsCts;

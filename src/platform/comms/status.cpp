@@ -1,30 +1,12 @@
 #include "platform/comms/status.h"
 
+#include "platform/dos/dos_errors.h"
+
 namespace kv {
 
 std::string StatusText(int code) {
   switch (BaseStatus(code)) {
     case ecOk: return "OK";
-    case 2: return "File not found";
-    case 3: return "Path not found";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 6: return "Invalid file handle";
-    case ecOutOfMemory: return "Insufficient memory";
-    case 12: return "Invalid file access code";
-    case 15: return "Invalid drive number";
-    case 16: return "Cannot remove current directory";
-    case 17: return "Cannot rename across drives";
-    case 18: return "No more files";
-    case 100: return "Disk read error";
-    case 101: return "Disk write error";
-    case 102: return "File not assigned";
-    case 103: return "File not open";
-    case 104: return "File not open for input";
-    case 105: return "File not open for output";
-    case 150: return "Disk is write-protected";
-    case 152: return "Drive not ready";
-    case 162: return "Hardware failure";
     case ecOverrun: return "Receive buffer overrun";
     case ecParityError: return "Parity error";
     case ecFramingError: return "Framing error";
@@ -51,7 +33,7 @@ std::string StatusText(int code) {
     case ecUnexpectedChar: return "Unexpected char during protocol";
     case ecBadCheck: return "Incorrect CRC or checksum received";
     case ecModemError: return "Modem returned error (or other misc errors)";
-    default: return "";
+    default: return DosErrorText(BaseStatus(code));  // the DOS and I/O results below 2900
   }
 }
 

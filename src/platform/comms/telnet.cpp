@@ -28,8 +28,12 @@ Codec::Codec(Role role) : role_(role) {
   if (role_ == Role::Server) modemState_ = kMsCts | kMsDsr;
 }
 
+// The COM-port option runs one way: the client sends its commands (WILL),
+// the access server takes them (DO) and does not send any, so it answers a
+// client's DO with WONT.
 bool Codec::SupportsLocal(uint8_t option) const {
-  if (option == kOptBinary || option == kOptSga || option == kOptComPort) return true;
+  if (option == kOptBinary || option == kOptSga) return true;
+  if (option == kOptComPort) return role_ == Role::Client;
   return role_ == Role::Server && option == kOptEcho;
 }
 

@@ -6,14 +6,28 @@
 // nowhere and carrier detect, CTS and DSR read as present while the other
 // side of the pty is open. The device is opened with CLOCAL so that a
 // carrier drop never turns reads into a hang-up; carrier is read, not obeyed.
+//
+// One program at a time on a line: the device is held with flock() and,
+// where the lock directory exists, a UUCP lock file (LCK..NAME holding the
+// owner's process id), the way other Linux serial programs hold it, so a
+// second program finds the line in use when it opens it. The line's settings
+// as found are put back when the port closes, and also when the program is
+// ended by SIGHUP, SIGINT, SIGQUIT or SIGTERM.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/comms/buffered_port.h"
 #include "platform/comms/open_port.h"
@@ -22,6 +36,162 @@
 namespace kv {
 
 namespace {
+
+std::string& LockDir() {
+  static std::string dir = "/var/lock";
+  return dir;
+}
+
+// ---- lines held, for the signal handler
+
+// What an ending signal needs to put a line back: plain data only, since a
+// handler may touch nothing else.
+struct HeldLine {
+  volatile sig_atomic_t fd = -1;
+  termios saved{};
+  char lockPath[PATH_MAX] = {};
+};
+
+constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr size_t kMaxHeld = 8;
+HeldLine gHeld[kMaxHeld];
+int gHeldCount = 0;
+struct sigaction gPrevious[std::size(kEndSignals)];
+
+// Drops DTR and RTS, puts the settings back and removes the lock file of
+// every line still held. Safe in a signal handler.
+void PutHeldLinesBack() {
+  for (HeldLine& h : gHeld) {
+    int fd = h.fd;
+    if (fd < 0) continue;
+    h.fd = -1;
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &bits);
+    tcsetattr(fd, TCSANOW, &h.saved);
+    if (h.lockPath[0]) unlink(h.lockPath);
+    h.lockPath[0] = '\0';
+  }
+}
+
+void OnEndSignal(int sig, siginfo_t* info, void* context) {
+  int saved = errno;
+  PutHeldLinesBack();
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (kEndSignals[i] != sig) continue;
+    const struct sigaction& before = gPrevious[i];
+    // Whoever had the signal before us goes on with it (the terminal puts
+    // itself back and ends the program the same way).
+    if (before.sa_flags & SA_SIGINFO) {
+      before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler == SIG_DFL) {
+      signal(sig, SIG_DFL);
+      raise(sig);
+    } else if (before.sa_handler != SIG_IGN) {
+      before.sa_handler(sig);
+    }
+  }
+  errno = saved;
+}
+
+void InstallEndSignals() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_sigaction = OnEndSignal;
+  sa.sa_flags = SA_SIGINFO;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &sa, &gPrevious[i]);
+}
+
+void RemoveEndSignals() {
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    struct sigaction now {};
+    sigaction(kEndSignals[i], nullptr, &now);
+    // Someone who came after us keeps the signal.
+    if ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnEndSignal) sigaction(kEndSignals[i], &gPrevious[i], nullptr);
+  }
+}
+
+HeldLine* Hold(int fd, const termios& saved, const std::string& lockPath) {
+  for (HeldLine& h : gHeld) {
+    if (h.fd >= 0) continue;
+    h.saved = saved;
+    std::snprintf(h.lockPath, sizeof h.lockPath, "%s", lockPath.c_str());
+    if (gHeldCount++ == 0) InstallEndSignals();
+    h.fd = fd;
+    return &h;
+  }
+  return nullptr;
+}
+
+void Release(HeldLine* h) {
+  if (!h) return;
+  h->fd = -1;
+  h->lockPath[0] = '\0';
+  if (--gHeldCount == 0) RemoveEndSignals();
+}
+
+// ---- the UUCP lock file
+
+// LCK.. and the device's name under /dev, a "/" in it written as "_".
+std::string LockFileName(const std::string& device) {
+  char real[PATH_MAX];
+  std::string name = realpath(device.c_str(), real) ? real : device;
+  if (name.rfind("/dev/", 0) == 0) name.erase(0, 5);
+  else if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return "LCK.." + name;
+}
+
+// The process named in a lock file: ten characters of decimal text (or, in
+// the oldest form, four bytes of binary); 0 when it names none.
+long LockOwner(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[32] = {};
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n == 4 && (buf[0] < ' ' || buf[1] < ' ' || buf[2] < ' ' || buf[3] < ' ')) {
+    int32_t pid = 0;
+    std::memcpy(&pid, buf, 4);
+    return pid;
+  }
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  long pid = std::strtol(buf, &end, 10);
+  return end != buf ? pid : 0;
+}
+
+bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+enum class LockResult { Taken, None, InUse };
+
+// Takes the lock file. A lock left by a process that has ended is taken
+// over; a lock directory we may not write leaves the line to flock alone.
+LockResult TakeLockFile(const std::string& device, std::string& path) {
+  path.clear();
+  struct stat st {};
+  if (LockDir().empty() || stat(LockDir().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return LockResult::None;
+  const std::string file = LockDir() + "/" + LockFileName(device);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      char text[16];
+      int n = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(getpid()));
+      bool written = write(fd, text, static_cast<size_t>(n)) == n;
+      close(fd);
+      if (!written) {
+        unlink(file.c_str());
+        return LockResult::None;
+      }
+      path = file;
+      return LockResult::Taken;
+    }
+    if (errno != EEXIST) return LockResult::None;
+    if (ProcessAlive(LockOwner(file))) return LockResult::InUse;
+    unlink(file.c_str());  // stale
+  }
+  return LockResult::InUse;
+}
 
 bool SpeedFor(uint32_t baud, speed_t& speed) {
   static const struct {
@@ -54,9 +224,13 @@ int OpenErrorStatus(int err) {
 
 class TtyDriver : public LineDriver {
  public:
-  explicit TtyDriver(int fd) : fd_(fd) {
+  // Takes over the open device, its lock file (when there is one) and the
+  // settings it had before we changed them.
+  TtyDriver(int fd, std::string lockPath, const termios& saved) : fd_(fd), lockPath_(std::move(lockPath)) {
     int bits = 0;
     modemLines_ = ioctl(fd_, TIOCMGET, &bits) == 0;
+    held_ = Hold(fd_, saved, lockPath_);
+    saved_ = saved;
   }
 
   ~TtyDriver() override {
@@ -64,6 +238,15 @@ class TtyDriver : public LineDriver {
       int bits = TIOCM_DTR | TIOCM_RTS;
       ioctl(fd_, TIOCMBIC, &bits);
     }
+    // Only while the line is still ours: an ending signal may have put it
+    // back already (and someone else may hold the lock name by now).
+    if (!held_ || held_->fd >= 0) {
+      tcsetattr(fd_, TCSANOW, &saved_);
+      if (!lockPath_.empty()) unlink(lockPath_.c_str());
+    }
+    Release(held_);
+    ioctl(fd_, TIOCNXCL);
+    flock(fd_, LOCK_UN);
     close(fd_);
   }
 
@@ -159,6 +342,7 @@ class TtyDriver : public LineDriver {
   void FlushOut() override { tcflush(fd_, TCOFLUSH); }
 
   bool ModemLines() const { return modemLines_; }
+  bool CarrierSignal() override { return modemLines_; }
 
  private:
   void ApplyFlow(termios& t) const {
@@ -191,12 +375,17 @@ class TtyDriver : public LineDriver {
   }
 
   int fd_;
+  std::string lockPath_;
+  termios saved_{};
+  HeldLine* held_ = nullptr;
   bool modemLines_ = false;
   bool hungUp_ = false;
   FlowControl flow_ = FlowControl::None;
 };
 
 }  // namespace
+
+void SetTtyLockDir(std::string dir) { LockDir() = std::move(dir); }
 
 std::unique_ptr<ComPort> OpenTtyPort(int portNumber, const std::string& path, const PortOptions& options,
                                      int* status) {
@@ -212,13 +401,25 @@ std::unique_ptr<ComPort> OpenTtyPort(int portNumber, const std::string& path, co
     *status = RecordedStatus(ecBadPortSpec);
     return nullptr;
   }
-  // One program at a time on a device.
-  if (ioctl(fd, TIOCEXCL) != 0 && errno == EBUSY) {
+  // One program at a time on a device: the exclusive mode keeps out other
+  // opens (root's excepted), the two locks every program that asks.
+  auto inUse = [&] {
     close(fd);
     *status = RecordedStatus(ecPortInUse);
     return nullptr;
+  };
+  if (ioctl(fd, TIOCEXCL) != 0 && errno == EBUSY) return inUse();
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return inUse();
+  std::string lockPath;
+  if (TakeLockFile(path, lockPath) == LockResult::InUse) return inUse();
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) {
+    if (!lockPath.empty()) unlink(lockPath.c_str());
+    close(fd);
+    *status = RecordedStatus(ecBadPortSpec);
+    return nullptr;
   }
-  auto driver = std::make_unique<TtyDriver>(fd);
+  auto driver = std::make_unique<TtyDriver>(fd, lockPath, saved);
   if (!driver->Configure(options.line)) {
     *status = RecordedStatus(ecBadLineSetting);
     return nullptr;

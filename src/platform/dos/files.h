@@ -49,6 +49,12 @@ std::string ResolveDosNameForCreate(std::string_view path);
 
 bool FileExists(std::string_view path);      // a file (not a directory) is there
 bool IsDirectory(std::string_view path);
+// What a path names: a directory, something else, nothing (it or a
+// directory on the way is missing, or the name is too long or loops), or
+// unknown (it could not be looked at, as under a directory we may not
+// search).
+enum class PathState { Directory, NotDirectory, Missing, Unknown };
+PathState ProbePath(std::string_view path);
 // A file (not a directory) that this process may start as a program.
 bool IsExecutableFile(std::string_view path);
 int RemoveFile(std::string_view path);        // DOS error of the delete
@@ -60,6 +66,8 @@ std::string CurrentDirectory();
 int64_t FileSizeOf(std::string_view path);    // -1 when missing
 
 std::string GetEnv(const char* name);          // empty when unset
+// The full path of the running program; empty when it cannot be learnt.
+std::string ProgramPath();
 
 // Reads a whole file into data.
 int ReadWholeFile(std::string_view path, Bytes& data);

@@ -157,6 +157,14 @@ bool IsDirectory(std::string_view path) {
   return ::stat(ResolveDosName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+PathState ProbePath(std::string_view path) {
+  struct stat st;
+  if (::stat(ResolveDosName(path).c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? PathState::Directory : PathState::NotDirectory;
+  if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) return PathState::Missing;
+  return PathState::Unknown;
+}
+
 bool IsExecutableFile(std::string_view path) {
   std::string name = ResolveDosName(path);
   struct stat st;
@@ -214,6 +222,16 @@ int64_t FileSizeOf(std::string_view path) {
 std::string GetEnv(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
+}
+
+std::string ProgramPath() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0) return std::string();
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
+    buf.resize(buf.size() * 2);
+  }
 }
 
 }  // namespace kv

@@ -4,9 +4,10 @@
 // screen; Attr(k) picks by the monochrome switch. The roles below are the
 // kit's order of pairs; the system's colour sets are stored in this order.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <span>
 
 #include "platform/screen/attributes.h"
 
@@ -52,9 +53,9 @@ struct ColourPairs {
 
   ColourPairs() { bytes.fill(0x07); }
   // From the 62 bytes of a stored colour set.
-  static ColourPairs FromBytes(const uint8_t* p) {
+  static ColourPairs FromBytes(std::span<const uint8_t, 2 * kColourPairCount> p) {
     ColourPairs c;
-    std::memcpy(c.bytes.data(), p, c.bytes.size());
+    std::copy(p.begin(), p.end(), c.bytes.begin());
     return c;
   }
   uint8_t Colour(int pair) const { return bytes[2 * pair]; }

@@ -29,9 +29,9 @@ KeyTable::KeyTable(std::initializer_list<uint8_t> packed, size_t size)
   bytes_.resize(std::max({size, bytes_.size(), size_t{1}}), 0);
 }
 
-KeyTable KeyTable::FromBytes(const uint8_t* packed, size_t n, size_t size) {
-  KeyTable t(std::max({size, n, size_t{1}}));
-  std::memcpy(t.bytes_.data(), packed, n);
+KeyTable KeyTable::FromBytes(std::span<const uint8_t> packed, size_t size) {
+  KeyTable t(std::max({size, packed.size(), size_t{1}}));
+  std::copy(packed.begin(), packed.end(), t.bytes_.begin());
   return t;
 }
 

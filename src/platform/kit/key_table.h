@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ class KeyTable {
   // A table from its packed bytes, zero-filled up to size bytes (never
   // shorter than the bytes given).
   KeyTable(std::initializer_list<uint8_t> packed, size_t size = 0);
-  static KeyTable FromBytes(const uint8_t* packed, size_t n, size_t size = 0);
+  static KeyTable FromBytes(std::span<const uint8_t> packed, size_t size = 0);
 
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   size_t Size() const { return bytes_.size(); }

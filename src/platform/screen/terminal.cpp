@@ -101,7 +101,7 @@ class TerminalBackend : public ScreenBackend {
     std::setlocale(LC_ALL, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      error = "standard input and output are not a terminal";
+      error = "standard input and output are not a terminal (KV_SCREEN=headless runs without one)";
       return false;
     }
     gHaveTermios = tcgetattr(STDIN_FILENO, &gSavedTermios) == 0;
@@ -167,7 +167,12 @@ class TerminalBackend : public ScreenBackend {
       shownCols_ = cols;
       full_ = false;
     }
-    const int maxRow = std::min(rows, LINES), maxCol = std::min(cols, COLS);
+    // A terminal too small for the screen is told so on its last row rather
+    // than left clipped without a word; the rest shows what fits.
+    const bool tooSmall = LINES < rows || COLS < cols;
+    int maxRow = std::min(rows, LINES);
+    const int maxCol = std::min(cols, COLS);
+    if (tooSmall && maxRow > 0) --maxRow;
     for (int r = 1; r <= maxRow; ++r) {
       for (int c = 1; c <= maxCol; ++c) {
         size_t i = static_cast<size_t>((r - 1) * cols + (c - 1));
@@ -178,6 +183,7 @@ class TerminalBackend : public ScreenBackend {
         drawn_[i] = true;
       }
     }
+    if (tooSmall) TooSmallNotice(rows, cols);
     CursorShape shape = screen.GetCursorShape();
     int cr = screen.CursorRow(), cc = screen.CursorCol();
     bool visible = shape != CursorShape::Hidden && cr >= 1 && cr <= maxRow && cc >= 1 && cc <= maxCol;
@@ -243,6 +249,15 @@ class TerminalBackend : public ScreenBackend {
       screen_ = nullptr;
     }
     gResetLength = 0;
+  }
+
+  void TooSmallNotice(int rows, int cols) {
+    std::string text = "Terminal " + std::to_string(COLS) + "x" + std::to_string(LINES) + " is too small: " +
+                       std::to_string(cols) + "x" + std::to_string(rows) + " needed";
+    text.resize(static_cast<size_t>(COLS), ' ');
+    attrset(A_REVERSE | A_BOLD);
+    mvaddnstr(LINES - 1, 0, text.c_str(), COLS);
+    attrset(A_NORMAL);
   }
 
   void MouseMode(bool on) {

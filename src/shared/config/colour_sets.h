@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace kv {
 
@@ -16,7 +17,7 @@ class ColourSet {
   static constexpr size_t kSize = 2 * kPairs;
 
   ColourSet() { bytes_.fill(0); }
-  explicit ColourSet(const uint8_t* bytes) { std::copy(bytes, bytes + kSize, bytes_.begin()); }
+  explicit ColourSet(std::span<const uint8_t, kSize> bytes) { std::copy(bytes.begin(), bytes.end(), bytes_.begin()); }
 
   uint8_t Colour(int pair) const { return bytes_[2 * pair]; }
   uint8_t Mono(int pair) const { return bytes_[2 * pair + 1]; }
@@ -27,6 +28,7 @@ class ColourSet {
   }
   const uint8_t* Data() const { return bytes_.data(); }
   uint8_t* Data() { return bytes_.data(); }
+  std::span<const uint8_t, kSize> Span() const { return bytes_; }
   bool operator==(const ColourSet&) const = default;
 
  private:

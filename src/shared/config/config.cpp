@@ -1,9 +1,5 @@
 #include "shared/config/config.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "platform/dos/files.h"
 #include "shared/config/report.h"
 
@@ -62,7 +58,9 @@ std::string ConfigFileIn(std::string_view dir) { return AddDirSep(dir) + std::st
 
 }  // namespace
 
-ColourSet ConfigRecord::StoredColourSet(int set) const { return ColourSet(Data() + StoredSetOffset(set)); }
+ColourSet ConfigRecord::StoredColourSet(int set) const {
+  return ColourSet(Span().subspan(StoredSetOffset(set)).first<ColourSet::kSize>());
+}
 
 void ConfigRecord::SetStoredColourSet(int set, const ColourSet& colours) {
   std::copy(colours.Data(), colours.Data() + ColourSet::kSize, Data() + StoredSetOffset(set));
@@ -82,10 +80,7 @@ void SetStartDir(std::string dir) { State().startDir = std::move(dir); }
 std::string HomeDirFromEnvironment() {
   std::string home = GetEnv("KVCPATH");
   if (!home.empty()) return home;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string exe(buf, static_cast<size_t>(n));
+  std::string exe = ProgramPath();
   size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
 }

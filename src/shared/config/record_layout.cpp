@@ -85,7 +85,8 @@ bool UnescapeText(std::string_view in, std::string& out) {
   return true;
 }
 
-std::string FormatField(const uint8_t* rec, const FieldSpec& f) {
+std::string FormatField(ByteView rec, const FieldSpec& f) {
+  if (f.width == 0 || !FieldFits(rec.size(), f.offset, f.width)) return "(outside the record)";
   switch (f.kind) {
     case FieldKind::Flag:
     case FieldKind::Byte:
@@ -115,7 +116,11 @@ std::string FormatField(const uint8_t* rec, const FieldSpec& f) {
   return {};
 }
 
-bool ParseField(uint8_t* rec, const FieldSpec& f, std::string_view value, std::string& error) {
+bool ParseField(ByteSpan rec, const FieldSpec& f, std::string_view value, std::string& error) {
+  if (f.width == 0 || !FieldFits(rec.size(), f.offset, f.width)) {
+    error = "the field lies outside the record";
+    return false;
+  }
   int64_t n = 0;
   switch (f.kind) {
     case FieldKind::Flag:
@@ -127,7 +132,12 @@ bool ParseField(uint8_t* rec, const FieldSpec& f, std::string_view value, std::s
         rec[f.offset] = 0;
         return true;
       }
-      [[fallthrough]];
+      if (value == "0" || value == "1") {
+        rec[f.offset] = value == "1" ? 1 : 0;
+        return true;
+      }
+      error = "expected 0, 1, on, off, yes, no, true or false";
+      return false;
     case FieldKind::Byte:
       if (!ParseNumber(value, 0, 255, n)) {
         error = "expected a number from 0 to 255";
@@ -195,7 +205,7 @@ bool ParseField(uint8_t* rec, const FieldSpec& f, std::string_view value, std::s
         error = "expected " + std::to_string(f.width) + " hexadecimal bytes";
         return false;
       }
-      std::copy(bytes.begin(), bytes.end(), rec + f.offset);
+      std::copy(bytes.begin(), bytes.end(), rec.begin() + static_cast<ptrdiff_t>(f.offset));
       return true;
     }
   }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,28 +21,34 @@ class FixedRecord {
   static constexpr size_t kSize = N;
 
   FixedRecord() { raw_.fill(0); }
-  explicit FixedRecord(const uint8_t* bytes) { std::copy(bytes, bytes + N, raw_.begin()); }
+  // A record from the bytes read for it: exactly N bytes are expected; a
+  // shorter buffer fills the record's start and leaves the rest zero.
+  explicit FixedRecord(ByteView bytes) {
+    raw_.fill(0);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), N), raw_.begin());
+  }
 
   const uint8_t* Data() const { return raw_.data(); }
   uint8_t* Data() { return raw_.data(); }
+  std::span<const uint8_t, N> Span() const { return raw_; }
+  std::span<uint8_t, N> Span() { return raw_; }
   bool operator==(const FixedRecord&) const = default;
 
  protected:
-  bool Flag(size_t off) const { return raw_[off] != 0; }
-  void SetFlag(size_t off, bool on) { raw_[off] = on ? 1 : 0; }
-  uint8_t Byte(size_t off) const { return raw_[off]; }
-  void SetByte(size_t off, uint8_t v) { raw_[off] = v; }
-  uint16_t Word(size_t off) const { return GetU16(raw_.data(), off); }
-  void SetWord(size_t off, uint16_t v) { PutU16(raw_.data(), off, v); }
-  int32_t Int32(size_t off) const { return GetI32(raw_.data(), off); }
-  void SetInt32(size_t off, int32_t v) { PutI32(raw_.data(), off, v); }
-  std::string Text(size_t off, size_t cap) const { return GetPString(raw_.data(), off, cap); }
+  bool Flag(size_t off) const { return GetU8(raw_, off) != 0; }
+  void SetFlag(size_t off, bool on) { PutU8(raw_, off, on ? 1 : 0); }
+  uint8_t Byte(size_t off) const { return GetU8(raw_, off); }
+  void SetByte(size_t off, uint8_t v) { PutU8(raw_, off, v); }
+  uint16_t Word(size_t off) const { return GetU16(raw_, off); }
+  void SetWord(size_t off, uint16_t v) { PutU16(raw_, off, v); }
+  int32_t Int32(size_t off) const { return GetI32(raw_, off); }
+  void SetInt32(size_t off, int32_t v) { PutI32(raw_, off, v); }
+  std::string Text(size_t off, size_t cap) const { return GetPString(raw_, off, cap); }
   // Stores nothing and returns false when the text does not fit: a value is
   // never kept cut without the caller knowing.
   bool SetText(size_t off, size_t cap, std::string_view text) {
     if (!FitsPString(text, cap)) return false;
-    PutPString(raw_.data(), off, cap, text);
-    return true;
+    return PutPString(raw_, off, cap, text);
   }
 
  private:
@@ -77,14 +82,16 @@ const FieldSpec* FindField(FieldTable table, std::string_view name);
 
 // A field's value as text: numbers in decimal, a text in double quotes with
 // "\\" and "\xNN" for a backslash and for bytes outside 20h..7Eh, raw bytes
-// as hexadecimal pairs. A secret shows only whether it is set.
-std::string FormatField(const uint8_t* rec, const FieldSpec& field);
+// as hexadecimal pairs. A secret shows only whether it is set. A field that
+// does not lie inside the record shows as "(outside the record)".
+std::string FormatField(ByteView rec, const FieldSpec& field);
 
 // Stores a value given as text (the forms FormatField prints; a text without
-// the quotes, flags also as on/off/yes/no/true/false). Returns false with a
-// reason when the value is malformed or does not fit; the record is then
+// the quotes; a flag as 0/1, on/off, yes/no or true/false and nothing else).
+// Returns false with a reason when the value is malformed or does not fit,
+// or when the field does not lie inside the record; the record is then
 // unchanged. Secrets are refused here: they have their own way in.
-bool ParseField(uint8_t* rec, const FieldSpec& field, std::string_view value, std::string& error);
+bool ParseField(ByteSpan rec, const FieldSpec& field, std::string_view value, std::string& error);
 
 // Decodes "\\" and "\xNN" escapes. False when an escape is malformed.
 bool UnescapeText(std::string_view in, std::string& out);

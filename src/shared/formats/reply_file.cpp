@@ -88,34 +88,47 @@ std::vector<ReplyBlock> ScanReplies(LineReader& lines, bool mail, HeaderTest tes
   return blocks;
 }
 
+int ReplyWriter::Write(std::string_view text) {
+  if (file_) return file_->Write(text);
+  memory_->append(text);
+  return 0;
+}
+
+int ReplyWriter::WriteLine(std::string_view text) {
+  if (file_) return file_->WriteLine(text);
+  memory_->append(text);
+  memory_->append("\r\n");
+  return 0;
+}
+
 int ReplyWriter::Checked(std::string_view text) {
   if (text.size() > kMaxWriteLine) return kDosBadFormat;
-  return out_.WriteLine(text);
+  return WriteLine(text);
 }
 
 int ReplyWriter::Begin(std::string_view header) {
   if (header.size() > kMaxWriteLine) return kDosBadFormat;
   header_ = std::string(header);
-  out_.Write("\r\n");
-  return out_.WriteLine(header_);
+  Write("\r\n");
+  return WriteLine(header_);
 }
 
 int ReplyWriter::Line(std::string_view text) { return Checked(text); }
 
 int ReplyWriter::SplitHere() {
-  out_.Write("\r\n");
-  out_.WriteLine(kContinuedInNext);
-  out_.WriteLine(kEomMarker);
-  out_.Write("\r\n");
-  out_.WriteLine(header_);
-  out_.Write("\r\n");
-  out_.WriteLine(kContinuedFromPrevious);
-  return out_.Write("\r\n");
+  Write("\r\n");
+  WriteLine(kContinuedInNext);
+  WriteLine(kEomMarker);
+  Write("\r\n");
+  WriteLine(header_);
+  Write("\r\n");
+  WriteLine(kContinuedFromPrevious);
+  return Write("\r\n");
 }
 
 int ReplyWriter::End() {
-  out_.WriteLine(kEomMarker);
-  return out_.Write("\r\n");
+  WriteLine(kEomMarker);
+  return Write("\r\n");
 }
 
 }  // namespace kv

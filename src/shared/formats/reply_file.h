@@ -85,7 +85,9 @@ std::vector<ReplyBlock> ScanReplies(LineReader& lines, bool mail, HeaderTest tes
 // the caller splits them. Each call returns the writer's first error.
 class ReplyWriter {
  public:
-  explicit ReplyWriter(TextWriter& out) : out_(out) {}
+  explicit ReplyWriter(TextWriter& out) : file_(&out) {}
+  // Into memory, for a file that is then replaced whole.
+  explicit ReplyWriter(std::string& out) : memory_(&out) {}
   int Begin(std::string_view header);
   int Line(std::string_view text);
   // Ends this part and begins the next one of a split reply under the same
@@ -95,7 +97,10 @@ class ReplyWriter {
 
  private:
   int Checked(std::string_view text);
-  TextWriter& out_;
+  int Write(std::string_view text);
+  int WriteLine(std::string_view text);
+  TextWriter* file_ = nullptr;
+  std::string* memory_ = nullptr;
   std::string header_;
 };
 

@@ -1,7 +1,5 @@
 #include "shared/swap/command.h"
 
-#include <cerrno>
-
 #include "platform/dos/files.h"
 
 namespace kv {
@@ -59,7 +57,7 @@ SwapCommand BuildSwapCommand(std::string_view command, bool useShell) {
   // A NUL would end the name or an argument early and start something else.
   bool hasNul = command.find('\0') != std::string_view::npos;
   if (cmd.program.size() > kMaxProgramName) {
-    cmd.error = DosErrorFromErrno(ENAMETOOLONG);
+    cmd.error = kDosPathNotFound;  // as DOS says of a name too long
   } else if (cmd.tail.size() > kMaxCommandTail || hasNul) {
     cmd.error = kDosInvalidData;
   }

@@ -1,12 +1,10 @@
-#include <signal.h>
-
 #include <cstdio>
 #include <iostream>
 #include <utility>
 
+#include "platform/dos/child.h"
 #include "platform/dos/files.h"
 #include "platform/dos/handoff.h"
-#include "shared/swap/child.h"
 #include "shared/swap/command.h"
 #include "shared/swap/swap.h"
 
@@ -27,31 +25,6 @@ void Report(std::string_view text) {
   g_record.emplace_back(text);
   if (g_reporter) g_reporter(text);
 }
-
-// Ctrl-C and Ctrl-Break (SIGINT, SIGQUIT) reach the caller too while the child
-// has the terminal; the caller ignores them until the child is done.
-class BreaksIgnored {
- public:
-  BreaksIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    savedIntOk_ = sigaction(SIGINT, &ignore, &savedInt_) == 0;
-    savedQuitOk_ = sigaction(SIGQUIT, &ignore, &savedQuit_) == 0;
-  }
-  ~BreaksIgnored() {
-    if (savedQuitOk_) sigaction(SIGQUIT, &savedQuit_, nullptr);
-    if (savedIntOk_) sigaction(SIGINT, &savedInt_, nullptr);
-  }
-  BreaksIgnored(const BreaksIgnored&) = delete;
-  BreaksIgnored& operator=(const BreaksIgnored&) = delete;
-
- private:
-  struct sigaction savedInt_ {};
-  struct sigaction savedQuit_ {};
-  bool savedIntOk_ = false;
-  bool savedQuitOk_ = false;
-};
 
 // Frees the swap space however the run is left.
 class SwapHold {

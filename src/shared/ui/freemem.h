@@ -1,7 +1,6 @@
 #pragma once
-// The free-memory figure. DOS programs showed their free heap; here it is
-// the memory the process could still obtain: what the system reports as
-// available, lowered to the room left under the address-space limit.
+// The free-memory figure of the screen services: the memory the process
+// could still obtain (platform/dos/memory.h), or what a test pins.
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "platform/kit/command_processor.h"
 #include "platform/screen/keyboard.h"
-#include "shared/helpers.h"
+#include "shared/text.h"
 #include "shared/ui/freemem.h"
 #include "shared/ui/statusclock.h"
 #include "shared/ui/ui_state.h"

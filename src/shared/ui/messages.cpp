@@ -1,7 +1,9 @@
 #include "shared/ui/messages.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kit/keywait.h"
 #include "platform/kit/window.h"
@@ -46,18 +48,33 @@ int SavedColumns() {
 
 CellBlock SaveRow(int row, int cols) { return TheScreen().Save({1, row, cols, row}); }
 
-// The box of the message and the progress box: interior row 10 from column
-// (W div 2) - 1 - c to (W div 2) + c, c half the text length rounded up.
+// A text's rows: a line end starts another.
+std::vector<std::string_view> Rows(std::string_view text) {
+  std::vector<std::string_view> rows;
+  for (size_t from = 0;;) {
+    size_t end = text.find('\n', from);
+    rows.push_back(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return rows;
+    from = end + 1;
+  }
+}
+
+// The box of the message and the progress box: interior from row 10 from
+// column (W div 2) - 1 - c to (W div 2) + c, c half the text length rounded
+// up; a text of several rows (the longest sets the width) takes as many.
 std::unique_ptr<Window> MakeBox(std::string_view text, bool withFooter, int set, bool dialogFrame) {
   const int w = TheScreen().Cols();
-  const int c = static_cast<int>((text.size() + 1) / 2);
-  Rect interior{w / 2 - 1 - c, kMessageRow, w / 2 + c, kMessageRow};
+  const std::vector<std::string_view> rows = Rows(text);
+  size_t longest = 0;
+  for (std::string_view r : rows) longest = std::max(longest, r.size());
+  const int c = static_cast<int>((longest + 1) / 2);
+  Rect interior{w / 2 - 1 - c, kMessageRow, w / 2 + c, kMessageRow + static_cast<int>(rows.size()) - 1};
   auto box = std::make_unique<Window>(interior, SetColours(set), kDefaultWindowOptions);
   if (dialogFrame) UseDialogFrame(*box);
   else UseBlockFrame(*box);
   if (withFooter) box->SetFooter(kMessageFooter);
   if (box->Status() != 0 || !box->Draw()) return nullptr;
-  box->WriteText(1, 2, text);
+  for (size_t i = 0; i < rows.size(); ++i) box->WriteText(static_cast<int>(i) + 1, 2, rows[i]);
   return box;
 }
 
@@ -66,7 +83,7 @@ std::unique_ptr<Window> MakeBox(std::string_view text, bool withFooter, int set,
 void OpenMessageBox(std::string_view text, bool withFooter) {
   BoxState& st = MessageState();
   if (st.window || st.fallback) return;
-  ScreenLog(text);
+  for (std::string_view row : Rows(text)) ScreenLog(row);
   if (LargestFreeBlock() >= kMessageBoxMemory) {
     st.window = MakeBox(text, withFooter, 3, false);
     if (st.window) return;
@@ -76,7 +93,8 @@ void OpenMessageBox(std::string_view text, bool withFooter) {
   st.fallback = true;
   const int cols = SavedColumns();
   st.savedRow = SaveRow(kFallbackRow, cols);
-  std::string line(text);
+  std::string line;
+  for (std::string_view row : Rows(text)) line += (line.empty() ? "" : " ") + std::string(row);
   if (withFooter) line += kFallbackFooter;
   if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
   TheScreen().WriteText(kFallbackRow, 1, line, PairAttr(3, 0));

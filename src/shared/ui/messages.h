@@ -16,7 +16,8 @@ inline constexpr std::string_view kErrorLineSuffix = ". Press any key:";
 inline constexpr uint64_t kMessageBoxMemory = 4000;
 
 // A one-row box on row 10 in colour set 3 with the block frame, " Press a
-// key " in its bottom edge when withFooter. Does nothing while a message box
+// key " in its bottom edge when withFooter (a text with line ends takes a
+// row for each of its lines). Does nothing while a message box
 // is open. Falls back to the line on row 2 when memory is short or the box
 // does not fit the screen.
 void OpenMessageBox(std::string_view text, bool withFooter);

@@ -1,22 +1,12 @@
 #include "shared/ui/sound.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "platform/dos/clock.h"
+#include "platform/screen/bell.h"
 #include "shared/config/config.h"
 
 namespace kv {
 
 namespace {
-
-// The terminal the program runs in rings; a redirected stream stays clean.
-void RingTerminalBell() {
-  if (!::isatty(STDERR_FILENO)) return;
-  std::fputc('\a', stderr);
-  std::fflush(stderr);
-}
 
 BellSpeaker& DefaultSpeaker() {
   static BellSpeaker speaker(RingTerminalBell);

@@ -15,7 +15,7 @@ UiProgram g_program = UiProgram::kFrontEnd;
 void SetUiProgram(UiProgram program) { g_program = program; }
 UiProgram TheUiProgram() { return g_program; }
 
-ColourPairs SetColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Data()); }
+ColourPairs SetColours(int set) { return ColourPairs::FromBytes(LiveColourSet(set).Span()); }
 
 uint8_t PairAttr(int set, int pair) {
   const ColourSet& c = LiveColourSet(set);

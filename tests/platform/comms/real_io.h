@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,20 @@ inline void WriteAll(int fd, const std::string& s) {
 }
 
 inline void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A pty: its master side, non-blocking, and the path of its other side; -1
+// when none can be had.
+inline int OpenPty(std::string& slave) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return -1;
+  if (grantpt(master) != 0 || unlockpt(master) != 0) {
+    close(master);
+    return -1;
+  }
+  slave = ptsname(master);
+  SetNonBlocking(master);
+  return master;
+}
 
 // A listener on 127.0.0.1 with an ephemeral port.
 class Listener {

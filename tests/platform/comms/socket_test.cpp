@@ -89,6 +89,7 @@ TEST(Rfc2217Port, SetsUpTheLineCarriesDtrAndCarrierAndAllByteValues) {
   EXPECT_EQ(far.log, "D+[AT\r]");
   far.data.clear();
 
+  EXPECT_TRUE(port->HasCarrierSignal());
   // Carrier change seen by the near end.
   far.Send(far.codec.NotifyModemstate(telnet::kMsDcd | telnet::kMsCts | telnet::kMsDsr));
   EXPECT_TRUE(Eventually([&] { return port->Carrier(); }, step));
@@ -136,6 +137,7 @@ TEST(Rfc2217Port, ServerWithoutTheComPortOptionIsARawLineWithTelnetFraming) {
   ASSERT_TRUE(Eventually([&] { return got.find("\xff\xff") != std::string::npos; },
                          [&] { port->Poll(); got += ReadNow(far); }));
   EXPECT_EQ(got.find("\xff\xfa"), std::string::npos) << "no COM-port commands";
+  EXPECT_FALSE(port->HasCarrierSignal());
   EXPECT_TRUE(port->Carrier());
   port->SetDtr(false);
   EXPECT_FALSE(port->Carrier());
@@ -156,6 +158,7 @@ TEST(TcpPort, CarrierIsTheConnectionAndDtrDropHangsUp) {
   int far = listener.Accept();
   ASSERT_GE(far, 0);
   EXPECT_TRUE(port->Carrier());
+  EXPECT_FALSE(port->HasCarrierSignal());
 
   // Raw bytes, no Telnet escaping.
   ASSERT_TRUE(port->PutString(AllBytes()));

@@ -4,6 +4,7 @@
 
 #include "platform/comms/crc16.h"
 #include "platform/comms/status.h"
+#include "platform/dos/fields.h"
 
 namespace kv {
 namespace {
@@ -36,10 +37,10 @@ TEST(Crc16, CcittTableAndKnownVector) {
   EXPECT_EQ(t[1], 0x1021);
   EXPECT_EQ(t[255], 0x1EF0);
   const std::string v = "123456789";
-  EXPECT_EQ(Crc16(reinterpret_cast<const uint8_t*>(v.data()), v.size()), 0x29B1);
+  EXPECT_EQ(Crc16(AsBytes(v)), 0x29B1);
   // The receiver's check: running the CRC over the data and then over the
   // received check bytes (high byte first) gives 0.
-  uint16_t crc = Crc16(reinterpret_cast<const uint8_t*>(v.data()), v.size());
+  uint16_t crc = Crc16(AsBytes(v));
   crc = Crc16Update(crc, crc >> 8);
   EXPECT_EQ(Crc16Update(crc, 0xB1), 0);
 }

@@ -58,6 +58,16 @@ TEST(Telnet, UnsupportedOptionsAreRefusedOnce) {
   EXPECT_EQ(client.TakeOutput(), Bytes({kIac, kWont, kOptEcho}));
 }
 
+// The access server takes COM-port commands; it sends none, so a client
+// asking it to (DO) is told WONT, and the client's own WILL still stands.
+TEST(Telnet, ServerRefusesToSendComPortCommands) {
+  Codec server(Codec::Role::Server);
+  server.Feed(Bytes({kIac, kDo, kOptComPort, kIac, kWill, kOptComPort}));
+  EXPECT_EQ(server.TakeOutput(), Bytes({kIac, kWont, kOptComPort, kIac, kDo, kOptComPort}));
+  EXPECT_FALSE(server.Local(kOptComPort));
+  EXPECT_TRUE(server.Remote(kOptComPort));
+}
+
 TEST(Telnet, EveryByteValueSurvivesEncodeAndDecode) {
   Codec client(Codec::Role::Client), server(Codec::Role::Server);
   Settle(client, server, client.Start());

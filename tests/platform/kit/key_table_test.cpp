@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/fields.h"
 #include "platform/kit/command_processor.h"
 #include "platform/kit/commands.h"
 #include "platform/screen/key_codes.h"
@@ -30,7 +31,7 @@ TEST(KeyTables, PackedFormOfTheAutomaticModeTable) {
   EXPECT_TRUE(std::equal(head.begin(), head.end(), t.Bytes().begin()));
   EXPECT_EQ(t.Bytes()[63], 0);
   // The same table read back from its bytes answers the same.
-  KeyTable copy = KeyTable::FromBytes(t.Bytes().data(), t.Bytes().size());
+  KeyTable copy = KeyTable::FromBytes(t.Bytes());
   EXPECT_EQ(copy.Entries(), t.Entries());
 
   struct Case {
@@ -120,7 +121,7 @@ TEST(KeyTables, StandardTableGivesTheKitCommands) {
 
 TEST(KeyTables, MalformedTablesEndAtTheBrokenEntry) {
   // A length running past the end, and an entry of two keys.
-  KeyTable cut = KeyTable::FromBytes(reinterpret_cast<const uint8_t*>("\x02\x1b\x05\x09\x00"), 5);
+  KeyTable cut = KeyTable::FromBytes(AsBytes(std::string_view("\x02\x1b\x05\x09\x00", 5)));
   EXPECT_EQ(cut.Lookup(kKeyEsc), 5);
   EXPECT_EQ(cut.Used(), 4u);
   KeyTable twoKeys({0x03, 0x0B, 0x02, 0x50, 0x02, 0x1B, 0x04, 0x00});

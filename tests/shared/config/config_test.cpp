@@ -218,8 +218,8 @@ TEST_F(ConfigTest, RoundTripKeepsEveryByte) {
   LocateConfig();
   ASSERT_TRUE(ReadConfig());
   EXPECT_EQ(RecordBytes(Config()), original);
-  EXPECT_EQ(LiveColourSet(1), ColourSet(reinterpret_cast<const uint8_t*>(original.data()) + 388));
-  EXPECT_EQ(LiveColourSet(2), ColourSet(reinterpret_cast<const uint8_t*>(original.data()) + 450));
+  EXPECT_EQ(LiveColourSet(1), ColourSet(AsBytes(original).subspan(388).first<62>()));
+  EXPECT_EQ(LiveColourSet(2), ColourSet(AsBytes(original).subspan(450).first<62>()));
   // Set 3 is never stored.
   LiveColourSet(3).SetPair(0, 0x11, 0x22);
   WriteConfig();

@@ -17,7 +17,7 @@ TEST(RecordLayout, ValuesParseAndPrintBack) {
     const char* in;
     const char* shown;
   } cases[] = {
-      {"Flag", "on", "1"},         {"Flag", "off", "0"},          {"Flag", "7", "7"},
+      {"Flag", "on", "1"},         {"Flag", "off", "0"},          {"Flag", "1", "1"},
       {"Byte", "255", "255"},      {"Byte", "0x1F", "31"},        {"Char", "L", "'L'"},
       {"Word", "2000", "2000"},    {"Long", "-19200", "-19200"},  {"Long", "2147483647", "2147483647"},
       {"Text", "ab c", "\"ab c\""}, {"Text", "a\\\\b", "\"a\\\\b\""}, {"Text", "\\xCCx\\x01", "\"\\xCCx\\x01\""},
@@ -40,7 +40,8 @@ TEST(RecordLayout, BadValuesLeaveTheRecordAlone) {
   } cases[] = {
       {"Byte", "256"},   {"Byte", "-1"},    {"Byte", "x"},     {"Word", "65536"}, {"Long", "2147483648"},
       {"Char", "ab"},    {"Text", "123456"}, {"Text", "\\q"},  {"Text", "\\x4"},  {"Raw", "01 02"},
-      {"Raw", "01 02 0G"}, {"Flag", "maybe"}, {"Secret", "pw"},
+      {"Raw", "01 02 0G"}, {"Flag", "maybe"}, {"Flag", "7"},    {"Flag", "0x1"},   {"Flag", "01"},
+      {"Flag", ""},      {"Secret", "pw"},
   };
   uint8_t rec[22];
   for (auto& b : rec) b = 0x5A;
@@ -76,6 +77,48 @@ TEST(RecordLayout, TextKeepsTheBytesBehindItsLength) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.Data()), 8), "\x02xycdefg");
   EXPECT_FALSE(r.Put("12345678"));
   EXPECT_EQ(r.Data()[0], 2);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A record shorter than a field, as a layout fault would make it: nothing
+// is read or written past its end.
+TEST(RecordLayout, AFieldPastTheRecordsEndIsNeitherReadNorWritten) {
+  uint8_t rec[12];
+  for (auto& b : rec) b = 0x5A;
+  for (const char* name : {"Text", "Raw", "Secret"}) {
+    const FieldSpec* f = FindField(kFields, name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FormatField(rec, *f), "(outside the record)") << name;
+    std::string err;
+    EXPECT_FALSE(ParseField(rec, *f, "00", err)) << name;
+    EXPECT_EQ(err, "the field lies outside the record") << name;
+  }
+  for (auto b : rec) EXPECT_EQ(b, 0x5A);
+
+  // The field codecs themselves: 0 and an empty text outside, no write.
+  EXPECT_EQ(GetU16(rec, 11), 0);
+  EXPECT_EQ(GetU32(rec, 9), 0u);
+  EXPECT_EQ(GetU32(rec, 8), 0x5A5A5A5Au);
+  EXPECT_EQ(GetU8(rec, 12), 0);
+  EXPECT_EQ(GetPString(rec, 9, 5), "");
+  EXPECT_EQ(GetU16(rec, SIZE_MAX), 0) << "an offset that would wrap around";
+  PutU16(rec, 11, 0x1234);
+  PutU32(rec, 10, 1);
+  PutU8(rec, 12, 1);
+  EXPECT_FALSE(PutPString(rec, 8, 4, "ab"));
+  for (auto b : rec) EXPECT_EQ(b, 0x5A);
+
+  // A record made from a short buffer keeps the bytes it got and zeros.
+  struct R : FixedRecord<16> {
+    using FixedRecord::FixedRecord;
+  } r(rec);
+  EXPECT_EQ(r.Data()[11], 0x5A);
+  EXPECT_EQ(r.Data()[12], 0);
 }
 
 }  // namespace

@@ -35,6 +35,19 @@ TEST(MessageBox, GeometryFollowsTheTextLength) {
   }
 }
 
+TEST(MessageBox, ATextOfSeveralLinesTakesARowForEach) {
+  UiRig rig;
+  OpenMessageBox("FATAL: short\nlooked in /a/longer/place\nand /b", true);
+  // The longest line sets the width: 25 characters, interior 26..53.
+  EXPECT_EQ(rig.Chars(10, 27, 12), "FATAL: short");
+  EXPECT_EQ(rig.Chars(11, 27, 25), "looked in /a/longer/place");
+  EXPECT_EQ(rig.Chars(12, 27, 6), "and /b");
+  EXPECT_EQ(rig.screen().At(12, 25).ch, 0xDB);
+  EXPECT_EQ(rig.Chars(13, 33, 13), " Press a key ");
+  CloseMessageBox();
+  EXPECT_EQ(rig.Row(11), "");
+}
+
 TEST(MessageBox, FooterStandsCentredInTheBottomEdge) {
   UiRig rig;
   OpenMessageBox("Hello world", true);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <random>
@@ -100,7 +99,7 @@ TEST(Kvtool, AddsAHostWithAPasswordFromStdin) {
 
   const std::string bytes = dir.Read("HOSTS.DB");
   ASSERT_EQ(bytes.size(), 511u);
-  HostRecord host(reinterpret_cast<const uint8_t*>(bytes.data()));
+  HostRecord host(AsBytes(bytes));
   EXPECT_TRUE(host.IsDefault());
   EXPECT_EQ(host.HostName(), "Sim");
   EXPECT_EQ(host.LineSpeed(), 19200);
@@ -119,23 +118,39 @@ TEST(Kvtool, RefusalsLeaveTheFileAlone) {
   const std::string file = dir / "HOSTS.DB";
   ASSERT_EQ(Kvtool({"hosts", "add", file, "HostName=A"}, dir).rc, 0);
   const std::string before = dir.Read("HOSTS.DB");
+  // The first line of what it says names the fault; a usage error (code 2)
+  // shows the usage after it.
   struct Case {
     std::vector<std::string> args;
     std::string input;
     int rc;
+    std::string firstLine;
   } cases[] = {
-      {{"hosts", "set", file, "1", "NoSuchField", "1"}, "", 1},
-      {{"hosts", "set", file, "1", "UserId", std::string(16, 'u')}, "", 1},
-      {{"hosts", "set", file, "1", "Password", "plain"}, "", 1},
-      {{"hosts", "set", file, "2", "HostName", "B"}, "", 1},
-      {{"hosts", "set", file, "0", "HostName", "B"}, "", 1},
-      {{"hosts", "set", file, "1", "ComPort", "300"}, "", 1},
-      {{"hosts", "password", file, "1"}, std::string(21, 'p') + "\n", 1},
-      {{"hosts", "add", file, "HostName"}, "", 1},
-      {{"hosts", "frobnicate", file}, "", 2},
+      {{"hosts", "set", file, "1", "NoSuchField", "1"}, "", 1, "no field named \"NoSuchField\""},
+      {{"hosts", "set", file, "1", "UserId", std::string(16, 'u')}, "", 1, ""},
+      {{"hosts", "set", file, "1", "Password", "plain"}, "", 1, ""},
+      {{"hosts", "set", file, "2", "HostName", "B"}, "", 1, file + " has no record 2 (records 1 to 1)"},
+      {{"hosts", "set", file, "0", "HostName", "B"}, "", 1, ""},
+      {{"hosts", "set", file, "1", "ComPort", "300"}, "", 1, "ComPort: expected a number from 0 to 255"},
+      {{"hosts", "set", file, "1", "ToneDial", "2"}, "", 1, "ToneDial: expected 0, 1, on, off, yes, no, true or false"},
+      {{"hosts", "set", file, "1", "ToneDial", "0x1"}, "", 1, ""},
+      {{"hosts", "password", file, "1"}, std::string(21, 'p') + "\n", 1, "a password has at most 20 characters"},
+      {{"hosts", "add", file, "HostName"}, "", 1, "expected FIELD=VALUE, got \"HostName\""},
+      {{"hosts", "frobnicate", file}, "", 2, "hosts has no command \"frobnicate\""},
+      {{"hosts", "remove", file}, "", 2, "hosts remove takes a FILE and an INDEX"},
+      {{"hosts", "show", dir / "NONE.DB"}, "", 1, dir / "NONE.DB" + ": cannot read (DOS error 2: File not found)"},
+      {{"hosts"}, "", 2, "hosts needs a command after it"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Kvtool(c.args, dir, c.input).rc, c.rc) << c.args[1] << " " << c.args.back();
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Kvtool(c.args, dir, c.input).rc, c.rc);
+    std::string said = dir.Read(".stderr");
+    if (!c.firstLine.empty()) {
+      EXPECT_EQ(said.substr(0, said.find('\n')), "kvtool: " + c.firstLine);
+    }
+    EXPECT_EQ(said.find("usage:") != std::string::npos, c.rc == 2) << said;
     EXPECT_EQ(dir.Read("HOSTS.DB"), before);
   }
   // A file with a partial last record is shown but not rewritten.
@@ -145,6 +160,39 @@ TEST(Kvtool, RefusalsLeaveTheFileAlone) {
   EXPECT_NE(shown.out.find("(3 bytes after the last whole record)"), std::string::npos);
   EXPECT_EQ(Kvtool({"rewrite", file}, dir).rc, 1);
   EXPECT_EQ(dir.Read("HOSTS.DB"), before + "xyz");
+}
+
+TEST(Kvtool, RemovingTheLastHostDeletesTheHostList) {
+  TempDir dir;
+  const std::string file = dir / "HOSTS.DB";
+  ASSERT_EQ(Kvtool({"hosts", "add", file, "HostName=A"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"hosts", "add", file, "HostName=B"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"hosts", "remove", file, "1"}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("HOSTS.DB").size(), HostRecord::kSize);
+  ASSERT_EQ(Kvtool({"hosts", "remove", file, "1"}, dir).rc, 0);
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+  // A forum list keeps its file, as the programs keep it.
+  const std::string forums = dir / "FORUMS.DB";
+  ASSERT_EQ(Kvtool({"forums", "add", forums, "ForumId=X"}, dir).rc, 0);
+  ASSERT_EQ(Kvtool({"forums", "remove", forums, "1"}, dir).rc, 0);
+  EXPECT_EQ(access(forums.c_str(), F_OK), 0);
+}
+
+TEST(Kvtool, AConfigurationTheProgramsCallCorruptIsSaidToBe) {
+  TempDir dir;
+  dir.Write("KIVRA.CFG", std::string(300, '\0'));
+  Result shown = Kvtool({"config", "show", dir / "KIVRA.CFG"}, dir);
+  EXPECT_EQ(shown.rc, 1);
+  EXPECT_EQ(shown.out, "");
+  EXPECT_EQ(dir.Read(".stderr"), "kvtool: " + dir / "KIVRA.CFG" +
+                                     " is corrupt: 300 bytes, shorter than one 512-byte record (kvonline stops with "
+                                     "\"FATAL: Missing or corrupt configuration file\")\n");
+  // Bytes past the record are read by nobody, and said so.
+  ASSERT_EQ(Kvtool({"config", "init", dir.path(), "--force"}, dir).rc, 0);
+  dir.Write("KIVRA.CFG", dir.Read("KIVRA.CFG") + "tail");
+  shown = Kvtool({"config", "show", dir / "KIVRA.CFG"}, dir);
+  EXPECT_EQ(shown.rc, 0);
+  EXPECT_NE(shown.out.find("(4 bytes after the record; the programs read only the first 512)\n"), std::string::npos);
 }
 
 TEST(Kvtool, ForumWorkAndAddressBook) {
@@ -162,6 +210,10 @@ TEST(Kvtool, ForumWorkAndAddressBook) {
   const std::string book = dir / "ADDRBOOK.DB";
   ASSERT_EQ(Kvtool({"addrbook", "add", book, "Ann;12345,678"}, dir).rc, 0);
   ASSERT_EQ(Kvtool({"addrbook", "add", book, "Bob;>INTERNET:bob@example.org"}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("ADDRBOOK.DB"), "Ann;12345,678\r\nBob;>INTERNET:bob@example.org\r\n");
+  // Without ";" a line has no address: refused, the book left alone.
+  EXPECT_EQ(Kvtool({"addrbook", "add", book, "Carl 12345,679"}, dir).rc, 1);
+  EXPECT_EQ(dir.Read(".stderr"), "kvtool: an address book line is NAME;ADDRESS, and \"Carl 12345,679\" has no \";\"\n");
   EXPECT_EQ(dir.Read("ADDRBOOK.DB"), "Ann;12345,678\r\nBob;>INTERNET:bob@example.org\r\n");
   Result shown = Kvtool({"addrbook", "show", book}, dir);
   EXPECT_EQ(shown.out, "[1] name=\"Ann\" address=\"12345,678\"\n[2] name=\"Bob\" address=\">INTERNET:bob@example.org\"\n");

@@ -1,4 +1,4 @@
-#include "shared/swap/child.h"
+#include "platform/dos/child.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -80,6 +80,26 @@ int StartChildAndWait(const std::string& path, const std::vector<std::string>& a
     if (errno != EINTR) break;  // ECHILD: someone set SIGCHLD to be ignored; it has gone
   }
   return 0;
+}
+
+struct BreaksIgnored::Saved {
+  struct sigaction interrupt {};
+  struct sigaction quit {};
+  bool interruptOk = false;
+  bool quitOk = false;
+};
+
+BreaksIgnored::BreaksIgnored() : saved_(std::make_unique<Saved>()) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  saved_->interruptOk = sigaction(SIGINT, &ignore, &saved_->interrupt) == 0;
+  saved_->quitOk = sigaction(SIGQUIT, &ignore, &saved_->quit) == 0;
+}
+
+BreaksIgnored::~BreaksIgnored() {
+  if (saved_->quitOk) sigaction(SIGQUIT, &saved_->quit, nullptr);
+  if (saved_->interruptOk) sigaction(SIGINT, &saved_->interrupt, nullptr);
 }
 
 }  // namespace kv

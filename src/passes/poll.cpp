@@ -1,4 +1,4 @@
-#include "passes/prompts.h"
+#include "passes/poll.h"
 
 #include "platform/comms/event_timer.h"
 

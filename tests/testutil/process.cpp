@@ -1,4 +1,6 @@
-#include "e2e/process.h"
+#include "testutil/process.h"
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,13 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 extern char** environ;
 
-namespace kv::e2e {
+namespace kv::testutil {
 
 namespace {
 
@@ -49,6 +52,7 @@ bool Process::Start(const ProcessSpec& spec) {
     if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const auto& [k, v] : spec.env) env[k] = v;
+  for (const std::string& k : spec.unsetEnv) env.erase(k);
   std::vector<std::string> envText;
   for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
 
@@ -142,20 +146,46 @@ void Process::Kill() {
   Wait(5000, code);
 }
 
-bool RunToEnd(const ProcessSpec& spec, int& exitCode, std::string& output, std::string& error) {
-  Process p;
-  if (!p.Start(spec)) {
-    error = p.error();
-    return false;
+bool Process::ReadAll(std::string& out, int64_t limitMs) {
+  int64_t until = WallMs() + limitMs;
+  out = std::move(pending_);
+  pending_.clear();
+  for (;;) {
+    if (outFd_ < 0) return true;
+    if (!AwaitReadable(outFd_, until)) return false;
+    char buf[4096];
+    ssize_t n = ::read(outFd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    out.append(buf, static_cast<size_t>(n));
   }
-  std::string line;
-  output.clear();
-  while (p.ReadLine(line, 30000)) output += line + "\n";
-  if (!p.Wait(30000, exitCode)) {
-    error = spec.argv[0] + " ran past its limit";
-    return false;
-  }
-  return true;
 }
 
-}  // namespace kv::e2e
+ProcessResult RunToEnd(const ProcessSpec& spec, int64_t limitMs) {
+  ProcessResult r;
+  Process p;
+  if (!p.Start(spec)) {
+    r.error = p.error();
+    return r;
+  }
+  int64_t until = WallMs() + limitMs;
+  bool read = p.ReadAll(r.output, limitMs);
+  int64_t left = std::max<int64_t>(until - WallMs(), 1);
+  if (!p.Wait(left, r.exitCode) || !read) {
+    r.error = spec.argv[0] + " ran past its limit of " + std::to_string(limitMs / 1000) + " s";
+    return r;
+  }
+  r.ran = true;
+  return r;
+}
+
+void Tool(std::vector<std::string> argv, const std::string& input) {
+  ProcessSpec spec;
+  spec.argv = std::move(argv);
+  spec.stdinText = input;
+  ProcessResult r = RunToEnd(spec);
+  ASSERT_TRUE(r.ran) << r.error;
+  ASSERT_EQ(r.exitCode, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << r.output;
+}
+
+}  // namespace kv::testutil

@@ -1,0 +1,61 @@
+#include "frontend/modules.h"
+
+#include "frontend/online_runs.h"
+#include "frontend/shell.h"
+#include "shared/ui/messages.h"
+#include "shared/ui/questions.h"
+
+namespace kv {
+
+FrontEndModules& Modules() {
+  static FrontEndModules modules;
+  return modules;
+}
+
+FrontEndModules BuiltModules() {
+  FrontEndModules m;
+  m.runOnlineProcessor = RunOnlineProcessor;
+  m.runMessageManager = RunMessageManager;
+  m.forumsChanged = ForumsChanged;
+  return m;
+}
+
+// Until the dialogs module is in the table, the screen services ask.
+
+void PopupError(std::string_view text) {
+  if (Modules().popupError) Modules().popupError(text);
+  else ShowMessage(text);
+}
+
+void PopupMessage(std::string_view text) {
+  if (Modules().popupMessage) Modules().popupMessage(text);
+  else ShowMessage(text);
+}
+
+int PopupYesNo(std::string_view text, int kind, int flags) {
+  if (Modules().popupYesNo) return Modules().popupYesNo(text, kind, flags);
+  return AskYesNoAllQuit(text, false, false) == kAnswerYes ? 1 : 0;
+}
+
+bool PopupFileSelect(std::string_view prompt, std::string_view extension, std::string& path) {
+  if (Modules().popupFileSelect) return Modules().popupFileSelect(prompt, extension, path);
+  std::string name = path;
+  if (!AskFileNameSimple(prompt, name) || name.empty()) return false;
+  // A name typed without an extension gets the default one.
+  const size_t slash = name.rfind('/');
+  const std::string bare = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (bare.find('.') == std::string::npos && !extension.empty()) name += "." + std::string(extension);
+  path = name;
+  return true;
+}
+
+bool PopupInput(std::string_view prompt, std::string& text) {
+  if (Modules().popupInput) return Modules().popupInput(prompt, text);
+  return InputLine(prompt, true, true, 79, text);
+}
+
+void RefreshStatusArea() {
+  if (Modules().refreshStatusArea) Modules().refreshStatusArea();
+}
+
+}  // namespace kv
