@@ -1,5 +1,6 @@
 #include "passes/navigation.h"
 
+#include "passes/pass_state.h"
 #include "passes/step.h"
 #include "passes/work_files.h"
 #include "session/capture.h"
@@ -9,8 +10,6 @@
 namespace kv {
 
 namespace {
-
-bool firstGo = true;
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -28,15 +27,14 @@ void EraseFirst(std::string& s, char c) {
 
 }  // namespace
 
-bool FirstGoPending() { return firstGo; }
-void ClearFirstGo() { firstGo = false; }
-void ResetFirstGo() { firstGo = true; }
+bool FirstGoPending() { return ThePassState().firstGo; }
+void ClearFirstGo() { ThePassState().firstGo = false; }
 
 void SendGo(SessionWindow& w, std::string_view target) {
-  std::string line = firstGo ? "GO " : "/GO ";
+  std::string line = ThePassState().firstGo ? "GO " : "/GO ";
   line += target;
   w.SendLineEcho(line);
-  firstGo = false;
+  ThePassState().firstGo = false;
 }
 
 void SelectSections(SessionWindow& w, std::string_view sections) {

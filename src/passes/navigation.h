@@ -11,12 +11,11 @@ namespace kv {
 
 class SessionWindow;
 
-// Whether the next GO is the first of the run. Set at start; cleared by the
-// first SendGo and by the profile pass after its own GO.
+// Whether the next GO is the first of the run (of the session context).
+// Set at start; cleared by the first SendGo and by the profile pass after
+// its own GO.
 bool FirstGoPending();
 void ClearFirstGo();
-// For a new run (and tests).
-void ResetFirstGo();
 
 // "GO " + target the first time in a run, "/GO " + target afterwards, with
 // its echo.

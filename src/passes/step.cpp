@@ -1,7 +1,9 @@
 #include "passes/step.h"
 
 #include "datafiles/forum_database.h"
+#include "passes/pass_state.h"
 #include "passes/work_files.h"
+#include "session/session_context.h"
 #include "session/session_window.h"
 
 namespace kv {
@@ -10,10 +12,14 @@ void WaitServicePrompt(SessionWindow& w) { w.WaitForText(kServicePrompt); }
 
 void AllowHostTransfers(SessionWindow& w, bool on) { w.SetFlag(kHostTransferAllowed, on); }
 
-ForumVisit& TheForumVisit() {
-  static ForumVisit visit;
-  return visit;
+PassState& ThePassState() {
+  std::unique_ptr<LayerState>& slot = TheSession().passState;
+  if (!slot) slot = std::make_unique<PassState>();
+  // Only this function fills the slot.
+  return static_cast<PassState&>(*slot);
 }
+
+ForumVisit& TheForumVisit() { return ThePassState().visit; }
 
 void BeginForumVisit(std::string_view workFileBase) {
   TheForumVisit() = ForumVisit{};

@@ -48,6 +48,7 @@ struct ForumVisit {
   // most).
   std::string sectionSelection = "ALL";
 };
+// The visit of the session context's run.
 ForumVisit& TheForumVisit();
 void BeginForumVisit(std::string_view workFileBase);
 // The visit's work file with this extension; nothing when the name would

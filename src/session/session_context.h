@@ -23,6 +23,14 @@ namespace kv {
 
 class OnlineUi;
 
+// State that a layer above the session keeps for the run (the passes'
+// forum visit and first-GO mark): it lives, and is reset, with the session
+// context. The layer derives its own struct and reaches it through an
+// accessor of its own.
+struct LayerState {
+  virtual ~LayerState() = default;
+};
+
 // What the online start-up leaves for the whole run.
 struct OnlineSettings {
   PassMode passMode = PassMode::Manual;
@@ -71,6 +79,9 @@ struct SessionContext {
   // Width command changes it).
   std::unique_ptr<CommandProcessor> autoProcessor;
   int wrapWidth = 68;
+
+  // The passes' state (made by the passes when first needed).
+  std::unique_ptr<LayerState> passState;
 };
 
 // The installed context (the built-in one when none is).

@@ -44,12 +44,10 @@ class ForumWorld {
  public:
   // The service's fixture and the host may be changed before Start().
   ForumWorld() {
-    ResetFirstGo();
     rig.fixture().paceCps = 0;
     rig.fixture().answerDelayMs = 100;
     rig.host().SetUserName("John Smith");
   }
-  ~ForumWorld() { ResetFirstGo(); }
 
   // Starts the service with these forums, writes FORUMS.DB with these
   // records and logs on.
