@@ -46,7 +46,7 @@ void Question(Session& s, const std::string& prompt, const std::string& option, 
       return;
     }
     s2.world().transcript.Error("options: \"" + line + "\" is not an answer to \"" + Trim(prompt) + "\"");
-    s2.Answer("\r\n% Invalid answer\r\n");
+    s2.Answer("% Invalid answer\r\n");
     Question(s2, prompt, option, answers);
   });
 }
@@ -56,7 +56,7 @@ void NewPrompt(Session& s, std::function<void(Session&)> then) {
     std::string pc;
     if (!ParsePromptChar(line, pc)) {
       s2.world().transcript.Error("options: \"" + line + "\" is no prompt character (^X, one character or none)");
-      s2.Answer("\r\n% Invalid prompt character\r\n");
+      s2.Answer("% Invalid prompt character\r\n");
       NewPrompt(s2, then);
       return;
     }
@@ -109,7 +109,7 @@ void SessionSettings(Session& s, bool full) {
     if (a == "11") return Question(s2, "\r\nSkip blank lines, YES or NO: ", "blank lines", {"YES", "NO"});
     if (a == "12") return Question(s2, "\r\nHeader display (L)ong or (S)hort:", "headers", {"L", "S"});
     s2.world().transcript.Error("options: no setting \"" + line + "\"");
-    s2.Answer("\r\n% Invalid choice\r\n");
+    s2.Answer("% Invalid choice\r\n");
     SessionSettings(s2, false);
   });
 }
@@ -132,7 +132,7 @@ void MainMenu(Session& s, bool changed) {
       return MainMenu(s2, changed);
     }
     s2.world().transcript.Error("options menu: no choice \"" + line + "\"");
-    s2.Answer("\r\n% Invalid choice\r\n");
+    s2.Answer("% Invalid choice\r\n");
     MainMenu(s2, changed);
   });
 }

@@ -233,7 +233,7 @@ void JoinDialogue(Session& s) {
     std::string name = Trim(line);
     if (name.empty()) {
       s2.world().transcript.Error("JOIN: an empty name");
-      s2.Answer("\r\n% A name is needed to join\r\n");
+      s2.Answer("% A name is needed to join\r\n");
       JoinDialogue(s2);
       return;
     }

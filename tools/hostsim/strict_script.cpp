@@ -23,13 +23,13 @@ bool TakeLine(Session& s, const std::string& line) {
   if (run.next >= script.steps.size()) return false;
   const ScriptStep& step = script.steps[run.next];
   if (line != step.expect) {
-    run.fault = Where(script, step) + ": expected \"" + Transcript::Escape(step.expect) + "\", got \"" +
-                Transcript::Escape(line) + "\"; no more answers";
+    run.fault = Where(script, step) + ": expected " + Transcript::Escape(step.expect) + ", got " +
+                Transcript::Escape(line) + "; no more answers";
     s.Stop(run.fault);
     return true;
   }
   ++run.next;
-  s.Event(Where(script, step) + ": \"" + Transcript::Escape(line) + "\" as expected");
+  s.Event(Where(script, step) + ": " + Transcript::Escape(line) + " as expected");
   for (const std::string& reply : step.replies) s.Answer(reply);
   if (run.next == script.steps.size()) s.Event("script " + script.path + " done: the service answers on its own");
   return true;
@@ -47,7 +47,7 @@ std::string StrictScriptFault(const Fixture& fixture, const StateStore& state) {
   if (run && !run->fault.empty()) return run->fault;
   if (done >= script.steps.size()) return "";
   const ScriptStep& step = script.steps[done];
-  return Where(script, step) + ": the line \"" + Transcript::Escape(step.expect) + "\" never came (" +
+  return Where(script, step) + ": the line " + Transcript::Escape(step.expect) + " never came (" +
          std::to_string(done) + " of " + std::to_string(script.steps.size()) + " lines done)";
 }
 
