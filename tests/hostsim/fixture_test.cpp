@@ -34,6 +34,9 @@ TEST(Fixture, TheDemoWorldLoadsCleanly) {
   EXPECT_TRUE(fx.FindAccount("70000,200")->briefLogon);
   EXPECT_EQ(fx.netB.ending, Ending::Eot);
   EXPECT_NE(fx.whatsNew.find("What's New"), std::string::npos);
+  ASSERT_EQ(fx.forums.size(), 2u);
+  EXPECT_EQ(fx.forums[0].libraries.size(), 3u);
+  EXPECT_FALSE(fx.forums[1].member);
 }
 
 TEST(Fixture, EveryFileAndSetting) {

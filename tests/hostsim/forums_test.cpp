@@ -148,6 +148,26 @@ TEST(Forums, JoiningLasts) {
   EXPECT_NE(h.Text().find("* forum IBMNET: joined as \"Ada Lovelace\"\n"), std::string::npos);
 }
 
+// A later area adds its commands to the forum's areas and builds its
+// prompts with the forum's character.
+TEST(Forums, LaterAreasBuildOnTheForum) {
+  ForumSpec f = Forum();
+  f.promptChar = ">";
+  CommandRegistry reg = ServiceCommands();
+  reg.Register("LIB", [](Session& s, const std::string& args) {
+    s.Answer("\r\nLibrary " + args + "\r\n" + PausePrompt(s));
+    s.Ask("", [args](Session& s2, const std::string&) { s2.Answer(LibraryPrompt(s2, std::stoi(args))); });
+  }, kForumArea);
+  reg.Register("REA", [](Session& s, const std::string&) { s.Answer(ReadActionPrompt(s) + MenuPrompt(s)); },
+               kForumMessagesArea);
+  Harness h(World({f}), reg);
+  ASSERT_NO_FATAL_FAILURE(LogOn(h));
+  Say(h, "GO IBMNET", "Forum !>");
+  EXPECT_EQ(Say(h, "LIB 7", "!>"), "LIB 7\r\n\r\nLibrary 7\r\n\r\nPress <CR> !>");
+  EXPECT_EQ(Say(h, "", "!>"), "\r\n\r\nLIB 7 !>");
+  EXPECT_EQ(Say(h, "MESS;REA", "choice !>"), "MESS;REA\r\n\r\nRead action !>\r\nEnter choice !>");
+}
+
 // The fixture file, and what it refuses with its line.
 TEST(Forums, TheFixtureFile) {
   kv::testutil::TempDir d;
