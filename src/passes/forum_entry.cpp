@@ -8,16 +8,15 @@
 #include "datafiles/host_database.h"
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
-#include "passes/poll.h"
 #include "passes/screen_text.h"
 #include "passes/step.h"
+#include "passes/step_waits.h"
 #include "passes/sysop_stats.h"
 #include "passes/work_files.h"
 #include "session/capture.h"
 #include "session/online_ui.h"
 #include "session/session_context.h"
 #include "session/window_talk.h"
-#include "shared/dates.h"
 
 namespace kv {
 
@@ -54,9 +53,52 @@ enum class JoinAnswer : uint8_t { Error = 1, Name = 2 };
 const std::string kWelcome = "\nWelcome to ";
 const std::string kBusy = "% LOGCBU";
 
-void Status(SessionWindow& w, std::string_view text) { TheOnlineUi().ShowStatus(w, text); }
+// The prompts of each phase, in the order they are registered (the first
+// that matches wins).
+constexpr PromptRow<GoAnswer> kGoPrompts[] = {
+    {"? ", GoAnswer::ErrorLine},
+    {"% ", GoAnswer::ErrorLine},
+    {"temporarily unavail", GoAnswer::Unavailable},
+    {"nrecognized", GoAnswer::Unavailable},
+    {"hat page is empty", GoAnswer::Unavailable},
+    {"ne moment please...", GoAnswer::Reaching},
+    {"MORE !", GoAnswer::More},
+    {"MORE!", GoAnswer::More},
+};
+constexpr PromptRow<GoErrorAnswer> kGoErrorPrompts[] = {
+    {"ontinue", GoErrorAnswer::Continue},
+    {"!", GoErrorAnswer::Prompt},
+    {"OK", GoErrorAnswer::Ok},
+    {"temporarily unavail", GoErrorAnswer::Unavailable},
+    {"nrecognized", GoErrorAnswer::Unavailable},
+    {"hat page is empty", GoErrorAnswer::Unavailable},
+};
+constexpr PromptRow<ArrivalAnswer> kArrivalPrompts[] = {
+    {" <CR> for more :", ArrivalAnswer::More},
+    {" <CR> !", ArrivalAnswer::More},
+    {"\nWelcome to ", ArrivalAnswer::Welcome},
+    {"\n!", ArrivalAnswer::Bang},
+    {"Non-member's Menu", ArrivalAnswer::NonMemberMenu},
+    {"\nForum !", ArrivalAnswer::ForumPrompt},
+    {" 1 ", ArrivalAnswer::NumberedMenu},
+    {"\n? ", ArrivalAnswer::ErrorLine},
+    {"\n% ", ArrivalAnswer::ErrorLine},
+};
+// "News Flash" only until it has been met once.
+constexpr PromptRow<InForumAnswer> kInForumPrompts[] = {
+    {"Forum !", InForumAnswer::ForumPrompt},
+    {"Messages !", InForumAnswer::Messages},
+    {"nter choice !\x07", InForumAnswer::MenuPrompt},
+    {"hoice !", InForumAnswer::Choice},
+    {"Press <CR>", InForumAnswer::PressCr},
+    {"News Flash", InForumAnswer::NewsFlash},
+    {"Greetings, SYSOP", InForumAnswer::SysOpGreeting},
+    {"Section(s)", InForumAnswer::Sections},
+    {"You have", InForumAnswer::Waiting},
+};
+static_assert(kPromptChar == '\x07', "the menu prompt above ends in the prompt character");
 
-std::string MenuPromptText() { return std::string("nter choice !") + kPromptChar; }
+void Status(SessionWindow& w, std::string_view text) { TheOnlineUi().ShowStatus(w, text); }
 
 bool AutomatedPass(PassMode mode) {
   switch (mode) {
@@ -120,26 +162,14 @@ GoOutcome GoPhase(SessionWindow& w, const ForumNode& forum) {
   w.SetWaitTimeout(kStepWaitTimeout);
   SendGo(w, forum.ServicePrefix() + ":" + forum.ForumId());
   for (;;) {
-    w.AddPrompt("? ", GoAnswer::ErrorLine);
-    w.AddPrompt("% ", GoAnswer::ErrorLine);
-    w.AddPrompt("temporarily unavail", GoAnswer::Unavailable);
-    w.AddPrompt("nrecognized", GoAnswer::Unavailable);
-    w.AddPrompt("hat page is empty", GoAnswer::Unavailable);
-    w.AddPrompt("ne moment please...", GoAnswer::Reaching);
-    w.AddPrompt("MORE !", GoAnswer::More);
-    w.AddPrompt("MORE!", GoAnswer::More);
+    AddPrompts<GoAnswer>(w, kGoPrompts);
     switch (w.WaitForPrompt<GoAnswer>()) {
       case GoAnswer::ErrorLine: {
         PollUntil(w, [&] { return EndsWith(w.WaitBuffer(), '\r'); });
         if (w.WaitBuffer().find(kBusy) != std::string::npos) continue;
         Status(w, "Forum entry error detected, clearing forum...");
         w.SetWaitTimeout(kGoErrorTimeout);
-        w.AddPrompt("ontinue", GoErrorAnswer::Continue);
-        w.AddPrompt("!", GoErrorAnswer::Prompt);
-        w.AddPrompt("OK", GoErrorAnswer::Ok);
-        w.AddPrompt("temporarily unavail", GoErrorAnswer::Unavailable);
-        w.AddPrompt("nrecognized", GoErrorAnswer::Unavailable);
-        w.AddPrompt("hat page is empty", GoErrorAnswer::Unavailable);
+        AddPrompts<GoErrorAnswer>(w, kGoErrorPrompts);
         w.WaitForPrompt<GoErrorAnswer>();
         w.SetWaitTimeout(kStepWaitTimeout);
         return GoOutcome::Failed;
@@ -157,15 +187,7 @@ ArrivalOutcome ArrivalPhase(SessionWindow& w, const std::string& id, EntryFlags&
   for (int attempt = 1;; ++attempt) {
     w.PassBuffer().clear();
     Status(w, "Entering " + id + " (" + std::to_string(attempt) + ")...");
-    w.AddPrompt(" <CR> for more :", ArrivalAnswer::More);
-    w.AddPrompt(" <CR> !", ArrivalAnswer::More);
-    w.AddPrompt(kWelcome, ArrivalAnswer::Welcome);
-    w.AddPrompt("\n!", ArrivalAnswer::Bang);
-    w.AddPrompt("Non-member's Menu", ArrivalAnswer::NonMemberMenu);
-    w.AddPrompt("\nForum !", ArrivalAnswer::ForumPrompt);
-    w.AddPrompt(" 1 ", ArrivalAnswer::NumberedMenu);
-    w.AddPrompt("\n? ", ArrivalAnswer::ErrorLine);
-    w.AddPrompt("\n% ", ArrivalAnswer::ErrorLine);
+    AddPrompts<ArrivalAnswer>(w, kArrivalPrompts);
     switch (w.WaitForPrompt<ArrivalAnswer>()) {
       case ArrivalAnswer::More:
         if (AutomatedPass(w.StoredPassMode())) flags.join = true;
@@ -202,13 +224,7 @@ void RecordEntryText(SessionWindow& w) {
   std::optional<std::string> mes = VisitWorkFile(work_ext::kMessages);
   if (!mes) return;
   OpenCapture(*mes, true, false);
-  const HostRecord* host = CurrentHost();
-  CaptureLine("#: 0 S0/Forum Header Announcement");
-  CaptureLine("    " + DateString() + "  " + TimeString());
-  CaptureLine("Sb: Pass 1 Header");
-  CaptureLine("Fr: Kivra");
-  CaptureLine("To: " + (host ? host->UserName() + " " + host->UserId() : std::string(" ")));
-  CaptureLine("");
+  CaptureMessageHeader("#: 0 S0/Forum Header Announcement", "Pass 1 Header");
   std::string& pass = w.PassBuffer();
   size_t at = pass.find(kWelcome);
   if (at == std::string::npos || at == 0) return;
@@ -223,15 +239,8 @@ void InForumPhase(SessionWindow& w, EntryFlags& flags) {
   bool newsSeen = false;
   for (;;) {
     w.SetWaitTimeout(kStepWaitTimeout);
-    w.AddPrompt("Forum !", InForumAnswer::ForumPrompt);
-    w.AddPrompt("Messages !", InForumAnswer::Messages);
-    w.AddPrompt(MenuPromptText(), InForumAnswer::MenuPrompt);
-    w.AddPrompt("hoice !", InForumAnswer::Choice);
-    w.AddPrompt("Press <CR>", InForumAnswer::PressCr);
-    if (!newsSeen) w.AddPrompt("News Flash", InForumAnswer::NewsFlash);
-    w.AddPrompt("Greetings, SYSOP", InForumAnswer::SysOpGreeting);
-    w.AddPrompt("Section(s)", InForumAnswer::Sections);
-    w.AddPrompt("You have", InForumAnswer::Waiting);
+    for (const PromptRow<InForumAnswer>& row : kInForumPrompts)
+      if (row.prompt != InForumAnswer::NewsFlash || !newsSeen) w.AddPrompt(row.text, row.prompt);
     InForumAnswer answer = w.WaitForPrompt<InForumAnswer>();
     if (answer == InForumAnswer::Choice && PromptCharFollows(w)) answer = InForumAnswer::MenuPrompt;
     switch (answer) {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "datafiles/forum_database.h"
-#include "passes/poll.h"
 #include "passes/step.h"
 #include "session/online_ui.h"
+#include "session/session_window.h"
 
 namespace kv {
 

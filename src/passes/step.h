@@ -55,6 +55,12 @@ void BeginForumVisit(std::string_view workFileBase);
 // pass 79 characters.
 std::optional<std::string> VisitWorkFile(std::string_view ext);
 
+// The header of a message the program writes itself into the open capture
+// (the forum's entry text, the SysOp's report): the number line, the date
+// and time, the subject, "Fr: Kivra", "To: " and the current host's user
+// name and id, and an empty line.
+void CaptureMessageHeader(std::string_view numberLine, std::string_view subject);
+
 // What a capturing step brought: sets the visit's flag and the matching byte
 // of the current forum's record together.
 enum class Arrival { NewMessages, WaitingMessages, QuickScan };

@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "datafiles/host_database.h"
 #include "passes/navigation.h"
-#include "passes/poll.h"
 #include "passes/screen_text.h"
 #include "passes/step.h"
+#include "passes/step_waits.h"
 #include "passes/work_files.h"
 #include "session/capture.h"
-#include "shared/dates.h"
 
 namespace kv {
 
@@ -178,15 +176,8 @@ void SysOpStatistics(SessionWindow& w) {
 
   if (std::optional<std::string> mes = VisitWorkFile(work_ext::kMessages)) OpenCapture(*mes, true, false);
   PassMode mode = w.StoredPassMode();
-  if (mode != PassMode::Auto1 && mode != PassMode::SingleForum1) {
-    const HostRecord* host = CurrentHost();
-    CaptureLine("\r\n#: 0 S0/Announcement");
-    CaptureLine("    " + DateString() + "  " + TimeString());
-    CaptureLine("Sb: SysOp Message Activity Report");
-    CaptureLine("Fr: Kivra");
-    CaptureLine("To: " + (host ? host->UserName() + " " + host->UserId() : std::string(" ")));
-    CaptureLine("");
-  }
+  if (mode != PassMode::Auto1 && mode != PassMode::SingleForum1)
+    CaptureMessageHeader("\r\n#: 0 S0/Announcement", "SysOp Message Activity Report");
   std::vector<std::string> lines = StatsTableLines(table);
   // The totals line ends with a line end of its own: an empty line follows.
   lines.back() += "\r\n";

@@ -409,6 +409,17 @@ TEST(ForumEntry, SectionNamesGoIntoTheSecFile) {
             "\r\n");
   ASSERT_TRUE(LoadSectionLists(sec));
   EXPECT_EQ(LibraryList(), (std::list<std::string>{" 0 General Files", " 1 Rules", "12 Utilities"}));
+
+  // The record's sections, set as an option, and the sections to read in.
+  ASSERT_EQ(world.rig.Armed([&] {
+    SetForumSections(w, "1,2");
+    SelectSections(w, "0");
+  }), 0);
+  EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"OPT;SS 1,2;P", "SS 0"}));
+  std::string t = world.rig.Transcript();
+  EXPECT_NE(t.find("* forum IBMNET: sections 1,2\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("* forum IBMNET: sections 0\n"), std::string::npos) << t;
+  EXPECT_TRUE(world.rig.TranscriptErrors().empty()) << t;
 }
 
 TEST(ForumEntry, SectionListsAreNormalised) {

@@ -3,15 +3,11 @@
 #include <cctype>
 
 #include "tools/hostsim/session.h"
+#include "tools/hostsim/text.h"
 
 namespace kv::hostsim {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // SET <option> YES|NO for the profile switches the log-on dialogue uses.
 void SetCommand(Session& s, const std::string& args) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/hostsim/text.h"
+
 namespace kv::hostsim {
 
 namespace {
@@ -15,18 +17,6 @@ namespace {
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
                                          "forums.txt",   "script.txt"};
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -85,13 +75,13 @@ bool ParseFraction(const std::string& s, double& v) {
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) {
   size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  key = Trim(line.substr(0, eq));
+  key = TrimSpace(line.substr(0, eq));
   raw = line.substr(eq + 1);
   return !key.empty();
 }
 
 bool IsComment(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = TrimSpace(line);
   return t.empty() || t[0] == '#';
 }
 
@@ -244,7 +234,7 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
 bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
   NetworkSettings* net = nullptr;
   return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
-    std::string t = Trim(l);
+    std::string t = TrimSpace(l);
     if (t.front() == '[') {
       std::string name = Upper(t);
       if (name == "[A]") net = &fx.netA;
@@ -401,7 +391,7 @@ std::string NormaliseNumber(const std::string& number) {
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
 
 bool ParseValue(const std::string& raw, std::string& value) {
-  std::string t = Trim(raw);
+  std::string t = TrimSpace(raw);
   value.clear();
   if (t.empty() || t[0] != '"') {
     value = t;

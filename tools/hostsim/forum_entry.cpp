@@ -150,26 +150,21 @@ bool ResolveForumGo(Session& s, const std::string& target) {
   if (!f) return false;
   s.Event("GO " + f->id + (s.Slashed() ? " as \"/GO\"" : " as \"GO\", without the slash") +
           (prefix.empty() && colon != std::string::npos ? ", with an empty prefix" : ""));
+  // A GO that does not get there: the answer, and the prompt the user was at.
+  std::string refusal;
   switch (f->go) {
     case ForumSpec::Go::Ok: break;
-    case ForumSpec::Go::Unavailable:
-      s.Answer("\r\n" + f->title + " is temporarily unavailable, please try later\r\n");
-      s.Prompt();
-      return true;
-    case ForumSpec::Go::Unrecognized:
-      s.Answer("\r\nUnrecognized service name " + f->id + "\r\n");
-      s.Prompt();
-      return true;
-    case ForumSpec::Go::Empty:
-      s.Answer("\r\nThat page is empty\r\n");
-      s.Prompt();
-      return true;
-    case ForumSpec::Go::Error:
-      s.Answer("\r\n% " + f->goError + "\r\n");
-      s.Prompt();
-      return true;
+    case ForumSpec::Go::Unavailable: refusal = f->title + " is temporarily unavailable, please try later"; break;
+    case ForumSpec::Go::Unrecognized: refusal = "Unrecognized service name " + f->id; break;
+    case ForumSpec::Go::Empty: refusal = "That page is empty"; break;
+    case ForumSpec::Go::Error: refusal = "% " + f->goError; break;
   }
-  GoPages(s, *f, 0);
+  if (refusal.empty()) {
+    GoPages(s, *f, 0);
+    return true;
+  }
+  s.Answer("\r\n" + refusal + "\r\n");
+  s.Prompt();
   return true;
 }
 

@@ -5,22 +5,11 @@
 #include <cstdint>
 
 #include "tools/hostsim/fixture.h"
+#include "tools/hostsim/text.h"
 
 namespace kv::hostsim {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 // Digits alone, at most max.
 bool Number(const std::string& text, int max, int& value) {
@@ -104,7 +93,7 @@ class ForumParser {
     if (!ReadFixtureLines(path_, lines)) return true;
     for (const std::string& raw : lines) {
       ++line_;
-      std::string t = Trim(raw);
+      std::string t = TrimSpace(raw);
       if (t.empty() || t[0] == '#') continue;
       if (!Line(t)) return false;
     }
@@ -121,7 +110,7 @@ class ForumParser {
     if (t[0] == '[') {
       if (!Finish()) return false;
       if (t.back() != ']' || t.size() < 3) return Fail("a forum begins with [ID]");
-      std::string id = Upper(Trim(t.substr(1, t.size() - 2)));
+      std::string id = Upper(TrimSpace(t.substr(1, t.size() - 2)));
       if (id.empty() || id.find_first_of(" :;/") != std::string::npos || !SevenBit(id))
         return Fail("a forum id is one word without \":\", \";\" or \"/\"");
       if (FindForumSpec(forums_, id)) return Fail("forum " + id + " is defined twice");
@@ -141,7 +130,7 @@ class ForumParser {
     if (kind == "ANNOUNCEMENT") return Announcement(f, w);
     size_t eq = t.find('=');
     if (eq == std::string::npos) return Fail("expected key = value, or a section, library, counts or announcement line");
-    std::string key = Trim(t.substr(0, eq));
+    std::string key = TrimSpace(t.substr(0, eq));
     std::string value;
     if (!ParseValue(t.substr(eq + 1), value)) return Fail("malformed quoted text");
     return Setting(f, key, value);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/hostsim/session.h"
+#include "tools/hostsim/text.h"
 
 namespace kv::hostsim {
 
@@ -21,17 +22,6 @@ struct ForumWorld {
 struct ForumVisit {
   const ForumSpec* forum = nullptr;
 };
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Right(int n, size_t width) {
   std::string s = std::to_string(n);

@@ -1,4 +1,4 @@
-#include "passes/poll.h"
+#include "passes/step_waits.h"
 
 #include "platform/comms/event_timer.h"
 
