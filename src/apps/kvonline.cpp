@@ -15,10 +15,13 @@
 #include "datafiles/host_database.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
+#include "passes/navigation.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
+#include "session/conference.h"
 #include "session/dispatcher.h"
+#include "session/manual_terminal.h"
 #include "session/online_unit.h"
 #include "session/session_context.h"
 #include "session/startup.h"
@@ -30,8 +33,14 @@ namespace {
 
 // The parts that later layers supply go into the session here, one line
 // each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
-// None of them is built yet, so every slot keeps its seam.
-void PlugInParts(SessionContext& session) { (void)session; }
+// The slots not named here keep their seams.
+void PlugInParts(SessionContext& session) {
+  session.parts.manualTerminal = ManualTerminal;
+  session.parts.enterConference = EnterConference;
+  session.parts.leaveConference = LeaveConference;
+  session.parts.conferenceKey = ConferenceKey;
+  session.parts.sendGo = SendGo;
+}
 
 int OnlineMain(const std::vector<std::string>& args) {
   if (OnlineHelpAsked(args)) {

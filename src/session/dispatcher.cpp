@@ -11,6 +11,7 @@
 #include "platform/screen/key_codes.h"
 #include "session/activity_log.h"
 #include "session/connection.h"
+#include "session/manual_terminal.h"
 #include "session/online_ui.h"
 #include "session/session_context.h"
 #include "session/session_window.h"
@@ -54,11 +55,9 @@ bool OutboxOrNoticeMail(SessionWindow& w) {
 }
 
 void RunManualTerminal(SessionWindow& w) {
-  talk::StartStepTimer(w);
-  TheSession().parts.manualTerminal(w);
+  RunTimedTerminal(w);
   w.SetTerminalAtEnd(false);
   w.SetTerminalAfterForum(false);
-  LogManualTerminal(talk::StepTimerSeconds(w));
 }
 
 std::string Stats() {

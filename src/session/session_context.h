@@ -80,6 +80,10 @@ struct SessionContext {
   std::unique_ptr<CommandProcessor> autoProcessor;
   int wrapWidth = 68;
 
+  // The manual terminal's: the capture file name its Capture command
+  // offers, the one typed last.
+  std::string offeredCaptureName = "CAPTURE.CAP";
+
   // The passes' state (made by the passes when first needed).
   std::unique_ptr<LayerState> passState;
 };

@@ -33,6 +33,7 @@ SessionParts::SessionParts()
       leaveConference(Seam("LeaveConference")),
       conferenceKey([](SessionWindow&, uint16_t, uint16_t) { NoteSeam("the conference line editor"); }),
       makeTransfer([](SessionWindow& w) { return std::make_unique<HostTransferStandIn>(w.Port()); }),
-      showPicture(Seam("the picture display")) {}
+      showPicture(Seam("the picture display")),
+      sendGo([](SessionWindow&, std::string_view target) { NoteSeam("SendGo(" + std::string(target) + ")"); }) {}
 
 }  // namespace kv

@@ -62,6 +62,10 @@ struct SessionParts {
 
   // The picture display that the host's picture escape starts.
   Pass showPicture;
+
+  // Forum navigation's GO command with its first-GO rule (the manual
+  // terminal's GO and Enter Forum). The seam sends nothing.
+  std::function<void(SessionWindow&, std::string_view target)> sendGo;
 };
 
 }  // namespace kv

@@ -40,12 +40,18 @@ KeyTable KeyTableA() {
       {kKeyMousePress, kCmdMousePress},
       {kKeyF10, kCmdMenu},
       {kKeyAltE, kCmdAbort},               // abort request, as Esc
-      // The conference line editor's keys.
+  };
+  for (const auto& [key, command] : bindings) table.Bind(key, static_cast<uint8_t>(command));
+  BindConferenceEditingKeys(table);
+  return table;
+}
+
+void BindConferenceEditingKeys(KeyTable& table) {
+  const std::pair<uint16_t, uint16_t> bindings[] = {
       {kKeyHome, kCmdHome}, {kKeyEnd, kCmdEnd}, {kKeyLeft, kCmdLeft}, {kKeyRight, kCmdRight},
       {kKeyIns, kCmdInsert}, {kKeyDel, kCmdDelete}, {kKeyCtrlLeft, kCmdWordLeft}, {kKeyCtrlRight, kCmdWordRight},
   };
   for (const auto& [key, command] : bindings) table.Bind(key, static_cast<uint8_t>(command));
-  return table;
 }
 
 void InitAutoModeProcessor() {

@@ -58,6 +58,9 @@ inline constexpr size_t kScrollbackLimit = 400;
 
 // Key table A, the keys of automatic mode, in packed form (102 bytes).
 KeyTable KeyTableA();
+// The conference line editor's keys (Home, End, Left, Right, Ins, Del,
+// Ctrl-Left, Ctrl-Right), bound last in both key tables.
+void BindConferenceEditingKeys(KeyTable& table);
 // The automatic-mode command processor, on key table A; every session
 // window starts with it.
 CommandProcessor& AutoModeProcessor();

@@ -354,6 +354,20 @@ Case WhatsNew() {
   return c;
 }
 
+// The manual terminal without dialling: a capture opened with the offered
+// name, "AT" typed to the modem, its answer read, the capture closed.
+Case TerminalCapture() {
+  Case c;
+  c.name = "ManualTerminalCapturesTheModemsAnswer";
+  c.args = {"/N"};
+  c.keys = "<Alt-C><Enter>AT<Enter><Wait 2><Alt-C><Esc>";
+  c.log = {kNewLog, "", R"(\$ON - \(1\) Sim - MANUAL 05-Mar-93 07:0\d:\d\d)", R"(@ManualTerminal 00:00:0\d)", kOff};
+  c.sent = R"(AT\r)";
+  c.files = {{"CAPTURE.CAP", "^AT\r\nOK\r\n$"}};
+  c.notShown = {"Logging off..."};
+  return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlineRun,
     ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
@@ -361,11 +375,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Esc("Enter", "<Wait 2><Enter>", {kNewLog, kUserAbort}, false),
                       Esc("Silence", "", {kNewLog, kUserAbort}, false),
                       Esc("No", "<Wait 2>n", {kNewLog, "", kOn, kSystem, kOff}, true),
-                      Esc("Terminal", "<Wait 2>t",
+                      Esc("Terminal", "<Wait 2>t<Wait 2><Esc>",
                           {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
                            R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
                           false),
-                      Brief(), MailWaiting(), WhatsNew(), PortRefused()),
+                      Brief(), MailWaiting(), WhatsNew(), PortRefused(), TerminalCapture()),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -16,11 +16,15 @@
 #include "platform/dos/clock.h"
 #include "testutil/hostsim_world.h"
 #include "testutil/process.h"
+#include "testutil/sockets.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/dce_service.h"
 
 namespace kv::hostsim {
 namespace {
+
+using testutil::ConnectLoopback;
+using testutil::ReadFdUntil;
 
 // The tests' world, answering quickly: the program tests wait in real time.
 Fixture World() {
@@ -77,22 +81,6 @@ struct TempFixture {
 
 constexpr int64_t kDeadlineMs = 5000;
 
-// Reads from a socket until text has come, the far side closed or the
-// deadline passed.
-std::string ReadFdUntil(int fd, const std::string& text) {
-  std::string got;
-  int64_t end = TheClock().NowMs() + kDeadlineMs;
-  while (got.find(text) == std::string::npos && TheClock().NowMs() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char buf[256];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<size_t>(n));
-  }
-  return got;
-}
-
 // The program, started with its output on a pipe; killed if it outlives the test.
 class Program {
  public:
@@ -118,27 +106,13 @@ class Program {
   testutil::Process process_;
 };
 
-int ConnectTo(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-
 TEST(Program, AnswersAtCommandsOverTcp) {
   TempFixture fx;
   Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", fx.dir, "--transcript", fx.dir + "/transcript.txt",
                 "--no-times", "--once", "--grace", "300"});
   int port = prog.Port();
   ASSERT_GT(port, 0);
-  int fd = ConnectTo(port);
+  int fd = ConnectLoopback(port);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
   EXPECT_EQ(ReadFdUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");
@@ -223,7 +197,7 @@ TEST(Program, AStrictScriptThatDivergesEndsWithOne) {
                d.path() + "/stderr.txt");
   int port = prog.Port();
   ASSERT_GT(port, 0);
-  int fd = ConnectTo(port);
+  int fd = ConnectLoopback(port);
   ASSERT_GE(fd, 0);
   auto say = [&](const std::string& line, const std::string& until) {
     EXPECT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));

@@ -49,46 +49,12 @@ const char* ParityName(uint8_t p) {
 }  // namespace
 
 bool ParseListenSpec(const std::string& text, ListenSpec& spec, std::string& error) {
-  std::string rest;
-  if (text.rfind("rfc2217://", 0) == 0) {
-    spec.rfc2217 = true;
-    rest = text.substr(10);
-  } else if (text.rfind("tcp://", 0) == 0) {
-    spec.rfc2217 = false;
-    rest = text.substr(6);
-  } else {
-    error = "the listening address is rfc2217://HOST:PORT or tcp://HOST:PORT";
-    return false;
-  }
-  size_t colon;
-  if (!rest.empty() && rest[0] == '[') {
-    size_t close = rest.find(']');
-    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') {
-      error = "an IPv6 address goes in brackets, followed by :PORT";
-      return false;
-    }
-    spec.host = rest.substr(1, close - 1);
-    colon = close + 1;
-  } else {
-    colon = rest.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-      error = "the listening address needs HOST:PORT";
-      return false;
-    }
-    spec.host = rest.substr(0, colon);
-  }
-  std::string port = rest.substr(colon + 1);
-  int64_t p = 0;
-  if (!ParseDecimal(port, 65535, p)) {
-    error = "the port is a number from 0 to 65535";
-    return false;
-  }
-  spec.port = static_cast<uint16_t>(p);
+  ListenAddress address;
+  if (!ParseListenAddress(text, address, error)) return false;
+  spec.rfc2217 = address.rfc2217;
+  spec.host = address.host;
+  spec.port = address.port;
   return true;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
 LineServer::LineServer(const Fixture& fixture, Transcript& transcript, const ListenSpec& spec, const Options& options,
@@ -104,38 +70,8 @@ LineServer::~LineServer() {
 }
 
 bool LineServer::Listen(std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* res = nullptr;
-  std::string port = std::to_string(spec_.port);
-  int rc = getaddrinfo(spec_.host.c_str(), port.c_str(), &hints, &res);
-  if (rc != 0) {
-    error = "cannot resolve " + spec_.host + ": " + gai_strerror(rc);
-    return false;
-  }
-  for (addrinfo* ai = res; ai; ai = ai->ai_next) {
-    int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0) continue;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && listen(fd, 4) == 0) {
-      listenFd_ = fd;
-      break;
-    }
-    error = std::string("cannot listen on ") + spec_.host + ":" + port + ": " + std::strerror(errno);
-    ::close(fd);
-  }
-  freeaddrinfo(res);
-  if (listenFd_ < 0) return false;
-  NonBlocking(listenFd_);
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&ss), &len);
-  port_ = ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
-                                   : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-  return true;
+  listenFd_ = ListenOn(spec_.host, spec_.port, port_, error);
+  return listenFd_ >= 0;
 }
 
 uint8_t LineServer::ModemState() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/comms/listen_socket.h"
 #include "platform/comms/telnet.h"
 #include "tools/hostsim/service.h"
 
@@ -24,7 +25,7 @@ struct ListenSpec {
 
 // "rfc2217://HOST:PORT" or "tcp://HOST:PORT" (an IPv6 HOST in brackets).
 bool ParseListenSpec(const std::string& text, ListenSpec& spec, std::string& error);
-bool IsLoopbackHost(const std::string& host);
+using kv::IsLoopbackHost;
 
 class LineServer : private Line {
  public:
