@@ -58,8 +58,15 @@ void BPlusLink::Flush() {
   stall.StartSeconds(kPutStallSeconds);
   while (pos < out_.size()) {
     if (port_.OutBuffFree() > 0) {
-      if (!port_.PutChar(static_cast<uint8_t>(out_[pos]))) break;  // the line failed
-      ++pos;
+      // The staged bytes go as one block, as far as the port takes them;
+      // one byte at a time only when it takes none at once (unbuffered,
+      // the bytes before must leave first).
+      size_t n = port_.PutBlock(reinterpret_cast<const uint8_t*>(out_.data()) + pos, out_.size() - pos);
+      if (n == 0) {
+        if (!port_.PutChar(static_cast<uint8_t>(out_[pos]))) break;  // the line failed
+        n = 1;
+      }
+      pos += n;
       stall.StartSeconds(kPutStallSeconds);
       continue;
     }

@@ -300,7 +300,7 @@ void ConfigCommand(int key) {
       FrontEnd().firstRun = false;
       SetMouseCursor(mm.processor);
       if (ext != Config().ExtendedLines() || mono != Config().MonoDisplay()) {
-        if (m.applyScreenMode) m.applyScreenMode(Config().ExtendedLines(), Config().MonoDisplay());
+        ApplyConfiguredScreenMode();
         mm.menu->SetHighlightedKey(mm.highlighted);
       }
       break;
@@ -396,6 +396,15 @@ void DrawMenuScreen() {
   RefreshStatusArea();
   ShowFreeMemory();
   if (Config().MailWaiting()) ShowMailIndicator();
+}
+
+void ApplyConfiguredScreenMode() {
+  FrontEndModules& m = Modules();
+  if (!m.applyScreenMode) return;
+  m.applyScreenMode(Config().ExtendedLines(), Config().MonoDisplay());
+  RelayForumWindow();
+  DrawMenuScreen();
+  WriteHelpLine(TheMenu().HighlightedKey());
 }
 
 }  // namespace kv

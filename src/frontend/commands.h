@@ -26,5 +26,8 @@ void EnterHostDirectory();
 // drawing with the status area, the free memory and the Mail indicator.
 void AttachMenu(bool bindAlt1);
 void DrawMenuScreen();
+// The screen switched to the configuration's line count and attributes
+// (when that module is built), and the menu's screen drawn again on it.
+void ApplyConfiguredScreenMode();
 
 }  // namespace kv

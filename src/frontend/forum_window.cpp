@@ -74,10 +74,14 @@ std::string ForumPickLine(int n) {
   return line;
 }
 
+namespace {
+// Beside the Forums pull-down, down to five rows above the last.
+Rect ForumWindowArea() { return {34, 5, 77, TheScreen().Rows() - 5}; }
+}  // namespace
+
 uint16_t BuildForumWindow() {
   MainMenu& mm = TheMainMenu();
-  const int rows = TheScreen().Rows();
-  mm.forumWindow = std::make_unique<PickList>(Rect{34, 5, 77, rows - 5}, SetColours(2), kForumWindowOptions,
+  mm.forumWindow = std::make_unique<PickList>(ForumWindowArea(), SetColours(2), kForumWindowOptions,
                                               kForumItemWidth, ItemCount(), WindowItem, &mm.forumProcessor);
   PickList& w = *mm.forumWindow;
   if (w.Status() != 0) {
@@ -111,6 +115,12 @@ void ShowForumWindow() {
   if (const int at = PositionOf(CurrentForum())) w.SetChoice(at);
   if (!w.Draw()) return;
   mm.forumWindowShown = true;
+}
+
+void RelayForumWindow() {
+  MainMenu& mm = TheMainMenu();
+  if (mm.forumWindow) mm.forumWindow->SetInterior(ForumWindowArea());
+  mm.forumWindowShown = false;
 }
 
 void HideForumWindow() {

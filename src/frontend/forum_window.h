@@ -27,6 +27,9 @@ uint16_t BuildForumWindow();
 void DisposeForumWindow();
 void ShowForumWindow();
 void HideForumWindow();
+// After a switch of the screen's rows, which took every window off: the
+// window takes its place for the new rows and counts as not shown.
+void RelayForumWindow();
 bool ForumWindowUnder(int row, int col);
 void SelectForum();
 

@@ -54,7 +54,7 @@ bool FirstConfiguration() {
   }
   SaveConfig();
   if (ext != Config().ExtendedLines() || mono != Config().MonoDisplay()) {
-    if (m.applyScreenMode) m.applyScreenMode(Config().ExtendedLines(), Config().MonoDisplay());
+    ApplyConfiguredScreenMode();
     TheMainMenu().highlighted = kItemGeneralConfig;
   }
   return true;

@@ -1,6 +1,9 @@
 #include "frontend/modules.h"
 
+#include "frontend/desktop.h"
+#include "frontend/help.h"
 #include "frontend/online_runs.h"
+#include "frontend/popups.h"
 #include "frontend/shell.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
@@ -17,6 +20,19 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+
+  m.helpAvailable = HelpAvailable;
+  m.attachMenuHelp = AttachMenuHelp;
+  m.showHelp = ShowHelp;
+  m.prepareDesktop = PrepareDesktop;
+  m.applyScreenMode = ApplyScreenMode;
+  m.showAbout = ShowAbout;
+  m.popupError = dialogs::PopupError;
+  m.popupMessage = dialogs::PopupMessage;
+  m.popupYesNo = [](std::string_view text, int kind, int flags) { return dialogs::PopupYesNo(text, kind, flags); };
+  m.popupFileSelect = dialogs::PopupFileSelect;
+  m.popupInput = [](std::string_view prompt, std::string& text) { return dialogs::PopupInput(prompt, text); };
+  m.errorProc = dialogs::MenuErrorProc;
   return m;
 }
 

@@ -70,7 +70,9 @@ struct FrontEndModules {
   // Dialogs.
   std::function<void(std::string_view text)> popupError;
   std::function<void(std::string_view text)> popupMessage;
-  std::function<int(std::string_view text, int kind, int flags)> popupYesNo;  // 1: yes
+  // 1: yes. kind 1 lights Yes first (the exit question), 0 No; flags: the
+  // help topic F1 shows there, 0 for none.
+  std::function<int(std::string_view text, int kind, int flags)> popupYesNo;
   std::function<bool(std::string_view prompt, std::string_view extension, std::string& path)> popupFileSelect;
   std::function<bool(std::string_view prompt, std::string& text)> popupInput;
   // The kit's error reports of the menu and the forum window.

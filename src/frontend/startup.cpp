@@ -75,6 +75,7 @@ StartOutcome FrontEndStartup(const std::vector<std::string>& args, const std::fu
   }
 
   if (!openScreen()) return StartOutcome::kNoTerminal;
+  fe.displayMonochrome = IsMonochrome();
   InitScreenServices(UiProgram::kFrontEnd);
   AddExitProc(ExitBanner);
 

@@ -35,6 +35,7 @@ struct FrontEndState {
   FrontEndOptions options;
   bool gifViewerFound = false;  // kvgif is in the home directory
   bool firstRun = false;        // KIVRA.CFG was created at this start
+  bool displayMonochrome = false;  // the display itself has no colours
   std::string createdConfig;    // the file this run created; empty when none
   std::string keptConfig;       // where an unreadable KIVRA.CFG was put aside
 };

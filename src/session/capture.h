@@ -114,7 +114,9 @@ inline void CloseSessionLog() { TheSessionLog().Close(); }
 
 // Shorthands on the program's capture, under the names the callers use.
 bool OpenCapture(std::string_view name, bool open, bool overwrite);
-inline void CaptureChar(char c) { TheCapture().Char(c); }
+inline void CaptureChar(char c) {
+  if (TheCapture().IsOpen()) TheCapture().Char(c);
+}
 inline void CaptureText(std::string_view text) { TheCapture().Text(text); }
 inline void CaptureLine(std::string_view text) { TheCapture().Line(text); }
 inline bool CaptureOpen() { return TheCapture().IsOpen(); }

@@ -59,7 +59,7 @@ bool PollUntil(SessionWindow& w, int64_t ms, std::initializer_list<std::string_v
   timer.StartMs(ms);
   while (!timer.Expired()) {
     w.PollSession();
-    std::string buffer = w.PassBuffer();
+    std::string buffer = w.PassBuffer().str();
     for (std::string_view t : texts)
       if (!t.empty() && buffer.find(t) != std::string::npos) return true;
   }
@@ -136,7 +136,7 @@ bool HostLogon(SessionWindow& w) {
   SystemNameSlot().clear();
   w.PassBuffer().clear();
   w.WaitForText("ID:");
-  std::string seen = w.PassBuffer();
+  std::string seen = w.PassBuffer().str();
   size_t at = seen.find("Present system");
   if (at != std::string::npos) {
     seen.erase(0, at);

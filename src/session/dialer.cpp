@@ -233,7 +233,7 @@ bool CallOutlastsDtr(SessionWindow& w) {
   // What came during the hang-up counts too.
   std::string late;
   talk::ReadPortRaw(w, &late);
-  return (w.PassBuffer() + late).find("NO CARRIER") == std::string::npos;
+  return (w.PassBuffer().str() + late).find("NO CARRIER") == std::string::npos;
 }
 
 void SoftDisconnect(SessionWindow& w) {

@@ -8,7 +8,7 @@ bool IsContinuation(char c) { return (c >= '0' && c <= '9') || c == ';' || c == 
 
 }  // namespace
 
-EscapeFilter::Action EscapeFilter::Feed(char c) {
+EscapeFilter::Action EscapeFilter::FeedSequence(char c) {
   switch (state_) {
     case State::Skipping:
       if (++skipCount_ >= skipTarget_) state_ = State::Normal;

@@ -31,13 +31,15 @@ class EscapeFilter {
     AnswerQ,       // ESC [ > q
   };
 
-  // Takes the next received (7-bit) character.
-  Action Feed(char c);
+  // Takes the next received (7-bit) character. Outside a sequence anything
+  // but ESC passes (inline: it is asked at every character).
+  Action Feed(char c) { return state_ == State::Normal && c != kEsc ? Action::Pass : FeedSequence(c); }
 
   State CurrentState() const { return state_; }
   const std::string& Sequence() const { return sequence_; }
 
  private:
+  Action FeedSequence(char c);
   Action Finish();
 
   State state_ = State::Normal;

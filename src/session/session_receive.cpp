@@ -41,7 +41,9 @@ void SessionWindow::ReceiveChar(char c) {
     if (c != kLf) return;
     secretEcho_ = false;
   }
-  LogSessionChar(c, ErrorReporter());
+  // Looked up once: this runs for every character.
+  SessionContext& session = TheSession();
+  if (session.sessionLog.IsOpen()) session.sessionLog.LogChar(c, ErrorReporter());
 
   EscapeFilter::Action action = escapeFilter_.Feed(c);
   if (action != EscapeFilter::Action::Pass) {
@@ -49,9 +51,9 @@ void SessionWindow::ReceiveChar(char c) {
     return;
   }
 
-  CaptureChar(c);
-  AppendKeepingLast(waitBuffer_, c, kReceiveBufferKeep);
-  AppendKeepingLast(passBuffer_, c, kReceiveBufferKeep);
+  if (session.capture.IsOpen()) session.capture.Char(c);
+  waitBuffer_.push_back(c);
+  passBuffer_.push_back(c);
   ++waitCount_;
 
   if (c == kEnq || c == kDle) {
@@ -132,8 +134,10 @@ void SessionWindow::DisplayText(char c) {
       screen.Put(kCr);
       break;
     default:
-      screen.Put(c);
-      AppendKeepingLast(displayLine_, c, kReceiveBufferKeep);
+      // The window's own output is called directly, without the virtual step.
+      if (teletype_ == &windowTeletype_) windowTeletype_.Put(c);
+      else screen.Put(c);
+      displayLine_.push_back(c);
       break;
   }
   if (conference) {

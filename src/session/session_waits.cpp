@@ -3,6 +3,7 @@
 // captured and filtered, and the file transfer can still take over.
 
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 #include "session/session_window.h"
 
 namespace kv {
@@ -16,6 +17,27 @@ constexpr uint32_t kLingerTicks = 2;
 
 // The wait timer's length: the wait time-out, or one day when it is 0.
 int64_t WaitTimerSeconds(int32_t timeout) { return timeout > 0 ? timeout : kOneDaySeconds; }
+
+// The timer of a wait, looked at after every step that received nothing and
+// after every 64th that received a character: a burst of text does not read
+// the clock for each character (that costs more than the character), and an
+// idle wait still wakes when the timer ends.
+class WaitTimer {
+ public:
+  explicit WaitTimer(int32_t timeout) { Restart(timeout); }
+  void Restart(int32_t timeout) { timer_.StartSeconds(WaitTimerSeconds(timeout)); }
+  bool Expired(bool received) {
+    if (received && (++burst_ & 63) != 0) {
+      WakeBy(timer_.EndMs());
+      return false;
+    }
+    return timer_.Expired();
+  }
+
+ private:
+  EventTimer timer_;
+  uint32_t burst_ = 0;
+};
 
 }  // namespace
 
@@ -45,19 +67,20 @@ void SessionWindow::Linger() {
 template <typename Matches>
 bool SessionWindow::WaitUntil(Matches matches) {
   waitBuffer_.clear();
-  EventTimer timer;
-  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
+  WaitTimer timer(waitTimeout_);
+  bool received = false;
   for (;;) {
-    if (waitTimeout_ > 0 && timer.Expired()) {
+    if (waitTimeout_ > 0 && timer.Expired(received)) {
       HandleTimeout();
-      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
+      timer.Restart(waitTimeout_);
     }
     WatchTheCarrier();
     PollSession();
+    received = LastCommand() == kCmdReceived;
     if (LastCommand() == kCmdAbort) {
       HandleAbort();
-      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
-    } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && matches(waitBuffer_)) {
+      timer.Restart(waitTimeout_);
+    } else if (received && !waitBuffer_.empty() && matches(waitBuffer_)) {
       Linger();
       return true;
     }
@@ -86,15 +109,16 @@ bool SessionWindow::WaitForText(std::string_view text) {
 
 bool SessionWindow::WaitForChar(char c) {
   waitBuffer_.clear();
-  EventTimer timer;
-  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
+  WaitTimer timer(waitTimeout_);
+  bool received = false;
   for (;;) {
-    if (timer.Expired()) return false;
+    if (timer.Expired(received)) return false;
     PollSession();
+    received = LastCommand() == kCmdReceived;
     if (LastCommand() == kCmdAbort) {
       HandleAbort();
-      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
-    } else if (LastCommand() == kCmdReceived && !waitBuffer_.empty() && waitBuffer_.back() == c) {
+      timer.Restart(waitTimeout_);
+    } else if (received && !waitBuffer_.empty() && waitBuffer_.back() == c) {
       return true;
     }
   }
@@ -116,15 +140,16 @@ void SessionWindow::SendEcho(std::string_view text) {
   uint64_t start = waitCount_;
   SendRaw(text);
   // Counted apart from the buffer, which keeps only 251 characters.
-  EventTimer timer;
-  timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
+  WaitTimer timer(waitTimeout_);
+  bool received = false;
   while (waitCount_ - start < text.size()) {
-    if (!Flag(kInactivityOn) && timer.Expired()) {
+    if (!Flag(kInactivityOn) && timer.Expired(received)) {
       HandleTimeout();
-      timer.StartSeconds(WaitTimerSeconds(waitTimeout_));
+      timer.Restart(waitTimeout_);
     }
     WatchTheCarrier();
     PollSession();
+    received = LastCommand() == kCmdReceived;
   }
 }
 

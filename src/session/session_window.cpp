@@ -159,9 +159,15 @@ HostTransfer& SessionWindow::Transfer() {
 
 uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
   uint8_t c = 0;
-  if (port_.CharReady() && port_.GetChar(c)) {
+  // Every received character and key restarts the inactivity timer. For a
+  // character that is only shown, the restart is made when the line falls
+  // quiet, the moment of the last one, so a burst of text does not read the
+  // clock for each; ENQ, DLE and ESC (which may start a transfer or a
+  // picture) and keys restart it as they come.
+  if (port_.GetBlock(&c, 1) == 1) {
     key = static_cast<uint16_t>(c & 0x7F);
-    RestartInactivity();
+    if (key == 0x05 || key == 0x10 || key == 0x1B) RestartInactivity();
+    else activity_ = true;
     return kCmdReceived;
   }
   if (Processor().KeyPressed()) {
@@ -170,6 +176,7 @@ uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
     RestartInactivity();
     return command;
   }
+  if (activity_) RestartInactivity();
   if (Flag(kInactivityOn) && inactivity_.Expired()) {
     HandleTimeout();
     RestartInactivity();
@@ -181,6 +188,11 @@ void SessionWindow::PauseTicks(uint32_t ticks) {
   TickTimer timer;
   timer.Start(ticks);
   while (!timer.Expired()) PollSession();
+}
+
+void SessionWindow::RestartInactivity() {
+  activity_ = false;
+  inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds));
 }
 
 void SessionWindow::SetInactivityTimer(bool on) {

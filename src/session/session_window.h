@@ -24,6 +24,7 @@
 #include "session/command_line.h"
 #include "session/escape_filter.h"
 #include "session/host_transfer.h"
+#include "session/kept_text.h"
 #include "session/prompt_match.h"
 #include "session/scrollback.h"
 #include "session/teletype.h"
@@ -155,9 +156,9 @@ class SessionWindow : public CommandWindow {
   bool MouseCursorOn() const { return mouseCursorOn_; }
   void SetMouseCursorOn(bool on) { mouseCursorOn_ = on; }
 
-  std::string& WaitBuffer() { return waitBuffer_; }
-  std::string& PassBuffer() { return passBuffer_; }
-  std::string& DisplayLine() { return displayLine_; }
+  KeptText& WaitBuffer() { return waitBuffer_; }
+  KeptText& PassBuffer() { return passBuffer_; }
+  KeptText& DisplayLine() { return displayLine_; }
   BoundedLineList& Scrollback() { return scrollback_; }
   std::vector<PromptNode>& Prompts() { return prompts_; }
 
@@ -265,7 +266,7 @@ class SessionWindow : public CommandWindow {
 
  private:
   void ToggleTerminalFlag(bool& flag, std::string_view text);
-  void RestartInactivity() { inactivity_.StartSeconds(static_cast<uint32_t>(kInactivitySeconds)); }
+  void RestartInactivity();
   void EndSendBatch();
   void AnswerEscape(EscapeFilter::Action action);
   template <typename Matches>
@@ -282,11 +283,12 @@ class SessionWindow : public CommandWindow {
   IdleHook idleHook_;
   TimeoutHook timeoutHook_;
   TickTimer inactivity_;
+  bool activity_ = false;  // a character or key came since the timer was restarted
   BoundedLineList scrollback_{kScrollbackLimit};
-  std::string displayLine_;
+  KeptText displayLine_{kReceiveBufferKeep};
   std::vector<PromptNode> prompts_;
-  std::string waitBuffer_;
-  std::string passBuffer_;
+  KeptText waitBuffer_{kReceiveBufferKeep};
+  KeptText passBuffer_{kReceiveBufferKeep};
   int32_t waitTimeout_ = kDefaultWaitTimeout;
   bool online_ = false;
   bool terminalAfterForum_ = false;

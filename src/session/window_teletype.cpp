@@ -6,8 +6,6 @@
 
 namespace kv {
 
-void WindowTeletype::Put(char c) { window_.WriteTty(std::string_view(&c, 1)); }
-
 void WindowTeletype::ErrorBeep() { kv::ErrorBeep(); }
 
 void WindowTeletype::ClearWindow() {

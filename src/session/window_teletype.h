@@ -2,16 +2,21 @@
 // The teletype display's output into a window of the kit: the kit's plain
 // text output at the window's cursor, in its text attribute.
 
+#include <string_view>
+
 #include "platform/kit/window.h"
 #include "session/teletype.h"
 
 namespace kv {
 
-class WindowTeletype : public TeletypeScreen {
+class WindowTeletype final : public TeletypeScreen {
  public:
   explicit WindowTeletype(Window& window) : window_(window) {}
 
-  void Put(char c) override;
+  // Inline: the receive path calls it directly for every character.
+  void Put(char c) override {
+    if (!window_.PutTtyChar(c)) window_.WriteTty(std::string_view(&c, 1));
+  }
   void ClearWindow() override;
   void ErrorBeep() override;
   void GetCursor(int& column, int& row) const override;

@@ -152,7 +152,9 @@ TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {
   ProcessSpec hs;
   hs.argv = {KV_HOSTSIM, "--listen", "rfc2217://127.0.0.1:0", "--fixture", fx,
              "--transcript", outside_ / "transcript.txt", "--no-times", "--once"};
-  hs.env = {{"KV_NOW", kNow}};
+  // Both clocks run 20 times faster: the dialling and the log-on's waits
+  // take a second, not twenty.
+  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", "20"}};
   hs.stderrPath = outside_ / "hostsim.err";
   ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   std::string port;
@@ -167,6 +169,7 @@ TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {
   ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
   ProcessSpec spec = Spec({}, "<Wait 2><Enter><Wait 2><Alt-X>");
   spec.env["KVCOM1"] = "rfc2217://127.0.0.1:" + port;
+  spec.env["KV_CLOCK_RATE"] = "20";  // kivra's and, passed on, kvonline's
   spec.env["KV_ONLINE_DUMP"] = outside_ / "kvonline-screen.txt";
   spec.env["KV_ONLINE_LOG"] = outside_ / "kvonline.log";
   EXPECT_EQ(Run(spec, 150000), 0) << ReadFile(outside_ / "stderr");

@@ -86,7 +86,10 @@ TEST_F(KivraRun, AFirstStartInAnEmptyFolderCreatesTheConfigurationThere) {
   EXPECT_EQ(out, testutil::ExpectedBanner());
   EXPECT_EQ(ReadFile(outside_ / "stderr"), "");
   EXPECT_EQ(ReadFile(outside_ / "screen.log"), std::string(kNeedHost) + "\n");
-  EXPECT_NE(ReadFile(outside_ / "screen.txt").find("Initializing Kivra..."), std::string::npos);
+  // The menu over the prepared desktop, and the message in its box.
+  const std::string screen = ReadFile(outside_ / "screen.txt");
+  EXPECT_NE(screen.find(" Window  Mail  Forums  Services  Online  Configuration  Help"), std::string::npos);
+  EXPECT_NE(screen.find("\u2588 You need to define and select at least one host \u2588"), std::string::npos);
   ASSERT_EQ(Files(work_), std::vector<std::string>{"KIVRA.CFG"});
   EXPECT_TRUE(Files(home_).empty());
 

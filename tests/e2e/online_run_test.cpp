@@ -29,6 +29,9 @@ using hostsim::Fault;
 using hostsim::NetworkKind;
 
 constexpr const char* kNow = "1993-03-05 07:04:09";
+// Both programs' clocks run this many times faster than real time, so the
+// rows' minutes of dialling, waiting and timing out take seconds.
+constexpr const char* kClockRate = "20";
 constexpr const char* kLogName = "MAR-93.LOG";
 const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
 const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
@@ -127,7 +130,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   ProcessSpec hs;
   hs.argv = {KV_HOSTSIM, "--listen",     "rfc2217://127.0.0.1:0",    "--fixture", fx, "--transcript",
              dir + "/transcript.txt", "--no-times", "--once"};
-  hs.env = {{"KV_NOW", kNow}};
+  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", kClockRate}};
   hs.stderrPath = dir + "/hostsim.err";
   ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   std::string port;
@@ -143,6 +146,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
             {"KV_SCREEN_LOG", dir + "/screen.log"},
             {"KVCOM1", c.portSetting.empty() ? "rfc2217://127.0.0.1:" + port : c.portSetting},
             {"KV_NOW", kNow},
+            {"KV_CLOCK_RATE", kClockRate},
             {"KVCPATH", dir}};
   if (!c.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
   kv.stderrPath = dir + "/kvonline.err";
@@ -263,9 +267,9 @@ Case TypedPassword() {
   Case c;
   c.name = "PasswordTypedAtTheQuestion";
   c.passwordStored = false;
-  // Long enough for the log-on to reach the question first, so no key goes
-  // to the service.
-  c.keys = "<Wait 20>" + c.password + "<Enter>";
+  // Long enough for the log-on to reach the question first (at about 11 s),
+  // so no key goes to the service; the margin holds on a fast clock too.
+  c.keys = "<Wait 30>" + c.password + "<Enter>";
   c.log = {kNewLog, "", kOn, kSystem, kOff};
   c.sent = kLogOnA + R"(OFF\rOFF\r)";
   c.limitMs = 200000;
@@ -297,12 +301,14 @@ Case CarrierDrop() {
   return c;
 }
 
-// Esc while the service holds its greeting back, and each answer.
+// Esc while the service holds its greeting back, and each answer. The
+// password goes at about 11 s; the Esc comes well after it and well before
+// the greeting, so a fast clock keeps the order.
 Case Esc(const std::string& name, const std::string& answer, std::vector<std::string> log, bool loggedOff) {
   Case c;
   c.name = "Esc" + name;
-  c.world.faults = {Fault{Fault::Delay, "greeting", 1, 40000}};
-  c.keys = "<Wait 15><Esc>" + answer;
+  c.world.faults = {Fault{Fault::Delay, "greeting", 1, 60000}};
+  c.keys = "<Wait 25><Esc>" + answer;
   c.log = std::move(log);
   c.sent = kLogOnA + (loggedOff ? R"(OFF\rOFF\r)" : "");
   c.shown = {"Abort requested - [Y]es, (N)o, (T)erminal (30 seconds to respond) [Y]"};

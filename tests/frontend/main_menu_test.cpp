@@ -10,6 +10,7 @@
 
 #include "frontend/commands.h"
 #include "frontend/config_start.h"
+#include "frontend/desktop.h"
 #include "frontend/forum_window.h"
 #include "frontend/menu_rig.h"
 #include "platform/kit/commands.h"
@@ -382,6 +383,29 @@ TEST(MainMenu, AFirstConfigurationGivenUpDeletesTheNewFileAndEnds) {
   EXPECT_TRUE(rig.Called("popupError(You need to configure Kivra for your system)"));
   EXPECT_FALSE(std::filesystem::exists(rig.root / "KIVRA.CFG"));
   EXPECT_FALSE(rig.Called("maintainList(0)"));
+}
+
+TEST(MainMenu, MoreLinesFromTheGeneralConfigurationRedrawTheMenuForTheNewRows) {
+  MenuRig rig;
+  rig.AddForum("IBMNET", "IBM Users");
+  Modules().applyScreenMode = ApplyScreenMode;
+  rig.editConfig = [](ConfigRecord& c) {
+    c.SetExtendedLines(true);
+    return true;
+  };
+  // General configuration, then the Forums pull-down with its forum window.
+  rig.Run("<Alt-C><Down><Down><Down><Enter><Alt-F><Alt-X>");
+  ASSERT_TRUE(rig.Called("editGeneralConfig"));
+  EXPECT_EQ(rig.screen().Rows(), 50);  // a headless screen shows any number
+  const View* v = LastViewWith(rig.views, 2, "Window");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->rows.size(), 50u);
+  EXPECT_EQ(Cells(*v, 2, 2, 6), "Window");
+  EXPECT_EQ(Cells(*v, 5, 33, 1), "\u2551");   // the forum window's left edge
+  EXPECT_EQ(Cells(*v, 46, 33, 1), "\u255a");  // its bottom corner, five rows above the last
+  EXPECT_EQ(v->rows[49].substr(0, 7), "F1-Help");
+  Config().SetExtendedLines(false);
+  ApplyScreenMode(false, false);
 }
 
 TEST(MainMenu, ADisplayOptionIsNotWrittenToTheFile) {

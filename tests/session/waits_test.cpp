@@ -86,7 +86,7 @@ TEST(WaitsTest, APromptSplitAcrossReadsAndTheFirstRegisteredWins) {
     EXPECT_TRUE(got) << c.name;
     EXPECT_EQ(index, c.index) << c.name;
     EXPECT_TRUE(t.w().Prompts().empty()) << c.name;
-    const std::string& buffer = t.w().WaitBuffer();
+    std::string_view buffer = t.w().WaitBuffer();
     EXPECT_EQ(buffer.substr(buffer.size() - std::min(buffer.size(), c.bufferEnd.size())), c.bufferEnd) << c.name;
     EXPECT_EQ(buffer.find("before"), std::string::npos) << c.name;
   }

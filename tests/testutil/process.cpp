@@ -1,7 +1,5 @@
 #include "testutil/process.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -177,15 +175,6 @@ ProcessResult RunToEnd(const ProcessSpec& spec, int64_t limitMs) {
   }
   r.ran = true;
   return r;
-}
-
-void Tool(std::vector<std::string> argv, const std::string& input) {
-  ProcessSpec spec;
-  spec.argv = std::move(argv);
-  spec.stdinText = input;
-  ProcessResult r = RunToEnd(spec);
-  ASSERT_TRUE(r.ran) << r.error;
-  ASSERT_EQ(r.exitCode, 0) << spec.argv[0] << " " << spec.argv[1] << ": " << r.output;
 }
 
 }  // namespace kv::testutil

@@ -66,7 +66,8 @@ ProcessResult RunToEnd(const ProcessSpec& spec, int64_t limitMs = 30000);
 
 // A helper program (kvtool and the like) run to its end with the input on
 // its standard input; one that fails or ends with another code than 0 fails
-// the test.
+// the test. (In tool.cpp, apart from the launcher, which the benchmarks
+// build without the test framework.)
 void Tool(std::vector<std::string> argv, const std::string& input = "");
 
 }  // namespace kv::testutil

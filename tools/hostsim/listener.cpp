@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/clock.h"
+
 namespace kv::hostsim {
 
 namespace {
@@ -231,7 +233,8 @@ void LineServer::Step(int maxWaitMs) {
   int n = 0;
   fds[n++] = pollfd{listenFd_, POLLIN, 0};
   if (clientFd_ >= 0) fds[n++] = pollfd{clientFd_, static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0};
-  int rc = ::poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait));
+  // On the program's clock, so a faster clock (KV_CLOCK_RATE) waits less.
+  int rc = TheClock().WaitFor(fds, static_cast<size_t>(n), wait);
   if (rc > 0) {
     if (n > 1 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) Read();
     if (n > 1 && clientFd_ >= 0 && (fds[1].revents & POLLOUT)) Flush();

@@ -17,13 +17,17 @@ BufferedPort::BufferedPort(int portNumber, const PortOptions& options, std::uniq
     : portNumber_(portNumber),
       line_(options.line),
       driver_(std::move(driver)),
-      rxSize_(std::max<size_t>(options.rxBufferSize, 2)),
-      txSize_(std::max<size_t>(options.txBufferSize, 1)) {
-  highMark_ = rxSize_ - rxSize_ / 8;
-  lowMark_ = rxSize_ / 2;
+      rx_(std::max<size_t>(options.rxBufferSize, 2)),
+      tx_(std::max<size_t>(options.txBufferSize, 1)) {
+  highMark_ = rx_.Capacity() - rx_.Capacity() / 8;
+  lowMark_ = rx_.Capacity() / 2;
 }
 
-BufferedPort::~BufferedPort() = default;
+BufferedPort::~BufferedPort() {
+  // Whatever the driver does as it closes, no wait looks at this port again.
+  closing_ = true;
+  driver_.reset();
+}
 
 bool BufferedPort::SetLine(const LineSettings& line) {
   if (!driver_->SetLine(line)) {
@@ -40,36 +44,43 @@ void BufferedPort::LineFailed() {
   GotError(ecLineFailed);
 }
 
+// With the flow control below us, reading stops at the high mark so that
+// the device's own buffer fills and the driver holds the far end.
+size_t BufferedPort::ReceiveLimit() const {
+  return (driverFlow_ && flow_ != FlowControl::None) ? highMark_ : rx_.Capacity();
+}
+
+// Reads straight into the free part of the ring, as much as the line has.
 void BufferedPort::Receive() {
   if (failed_) return;
-  // With the flow control below us, reading stops at the high mark so that the
-  // device's own buffer fills and the driver holds the far end.
-  size_t limit = (driverFlow_ && flow_ != FlowControl::None) ? highMark_ : rxSize_;
+  const size_t limit = ReceiveLimit();
   const bool inBandFlow = flow_ == FlowControl::Software && !driverFlow_;
-  uint8_t buf[512];
-  while (rx_.size() < limit) {
-    size_t want = std::min(sizeof buf, limit - rx_.size());
-    long got = driver_->Read(buf, want);
+  while (rx_.Size() < limit) {
+    size_t room = 0;
+    uint8_t* to = rx_.WritePiece(room);
+    room = std::min(room, limit - rx_.Size());
+    long got = driver_->Read(to, room);
     if (got < 0) {
       LineFailed();
       return;
     }
     if (got == 0) break;
-    for (long i = 0; i < got; ++i) {
-      uint8_t b = buf[i];
-      if (inBandFlow && (b == kXoff || b == kXon)) {
-        txHeld_ = b == kXoff;
-        continue;
+    size_t kept = static_cast<size_t>(got);
+    if (inBandFlow) {
+      kept = 0;
+      for (long i = 0; i < got; ++i) {
+        uint8_t b = to[i];
+        if (b == kXoff || b == kXon) txHeld_ = b == kXoff;
+        else to[kept++] = b;
       }
-      rx_.push_back(b);
-      ++bytesReceived_;
     }
+    rx_.Commit(kept);
+    bytesReceived_ += static_cast<int64_t>(kept);
   }
 }
 
-void BufferedPort::UpdateReceiveFlow() {
-  if (flow_ == FlowControl::None || driverFlow_) return;
-  if (!rxHeld_ && rx_.size() >= highMark_) {
+void BufferedPort::UpdateFlowMarks() {
+  if (!rxHeld_ && rx_.Size() >= highMark_) {
     rxHeld_ = true;
     if (flow_ == FlowControl::Hardware) {
       driver_->SetRts(false);
@@ -77,7 +88,7 @@ void BufferedPort::UpdateReceiveFlow() {
       xonXoffPending_ = true;
       xonXoffByte_ = kXoff;
     }
-  } else if (rxHeld_ && rx_.size() <= lowMark_) {
+  } else if (rxHeld_ && rx_.Size() <= lowMark_) {
     rxHeld_ = false;
     if (flow_ == FlowControl::Hardware) {
       driver_->SetRts(rts_);
@@ -88,6 +99,16 @@ void BufferedPort::UpdateReceiveFlow() {
   }
 }
 
+// The far end holds us with CTS or XOFF (unless the driver does the flow
+// control itself).
+bool BufferedPort::TransmitHeld() {
+  if (driverFlow_) return false;
+  if (flow_ == FlowControl::Hardware && !driver_->Cts()) return true;
+  return flow_ == FlowControl::Software && txHeld_;
+}
+
+// Writes straight from the ring, a piece at a time, until the line takes no
+// more.
 void BufferedPort::Transmit() {
   if (failed_) return;
   if (xonXoffPending_) {
@@ -99,26 +120,23 @@ void BufferedPort::Transmit() {
     if (n == 0) return;
     xonXoffPending_ = false;
   }
-  if (!driverFlow_) {
-    if (flow_ == FlowControl::Hardware && !driver_->Cts()) return;
-    if (flow_ == FlowControl::Software && txHeld_) return;
-  }
-  uint8_t buf[1024];
-  while (!tx_.empty()) {
-    size_t n = std::min(sizeof buf, tx_.size());
-    std::copy_n(tx_.begin(), n, buf);
-    long sent = driver_->Write(buf, n);
+  txBlocked_ = !tx_.Empty() && TransmitHeld();
+  if (txBlocked_) return;
+  while (!tx_.Empty()) {
+    size_t n = 0;
+    const uint8_t* from = tx_.ReadPiece(n);
+    long sent = driver_->Write(from, n);
     if (sent < 0) {
       LineFailed();
       return;
     }
     if (sent == 0) break;
-    tx_.erase(tx_.begin(), tx_.begin() + sent);
+    tx_.Consume(static_cast<size_t>(sent));
   }
 }
 
 void BufferedPort::Poll() {
-  if (polling_) return;
+  if (polling_ || closing_) return;
   polling_ = true;
   driver_->Service();
   Receive();
@@ -127,22 +145,54 @@ void BufferedPort::Poll() {
   polling_ = false;
 }
 
+void BufferedPort::PollWhenEmpty() {
+  if (rx_.Empty()) Poll();
+}
+
+int BufferedPort::WakeFd(short& events) {
+  if (closing_ || failed_ || polling_) return -1;
+  const int fd = driver_->PollFd();
+  if (fd < 0) return -1;
+  events = 0;
+  if (rx_.Size() < ReceiveLimit()) events |= POLLIN;
+  if ((!tx_.Empty() && !txBlocked_) || xonXoffPending_ || driver_->PendingOut() > 0) events |= POLLOUT;
+  return fd;
+}
+
+void BufferedPort::Woken(short) { Poll(); }
+
 bool BufferedPort::CharReady() {
-  Poll();
-  return !rx_.empty();
+  PollWhenEmpty();
+  return !rx_.Empty();
 }
 
 bool BufferedPort::GetChar(uint8_t& c) {
-  Poll();
+  PollWhenEmpty();
   ClearStatus();
-  if (rx_.empty()) {
+  if (rx_.Empty()) {
     GotError(ecBufferEmpty);
     return false;
   }
-  c = rx_.front();
-  rx_.pop_front();
+  c = rx_.Pop();
   UpdateReceiveFlow();
   return true;
+}
+
+size_t BufferedPort::GetBlock(uint8_t* buf, size_t n) {
+  if (n == 1 && !rx_.Empty()) {
+    *buf = rx_.Pop();
+    UpdateReceiveFlow();
+    return 1;
+  }
+  size_t got = 0;
+  while (got < n) {
+    PollWhenEmpty();
+    size_t k = rx_.Take(buf + got, n - got);
+    UpdateReceiveFlow();
+    if (k == 0) break;
+    got += k;
+  }
+  return got;
 }
 
 // A device that has failed ends every wait at once; its error was reported
@@ -165,6 +215,7 @@ bool BufferedPort::KeepWaiting(int64_t deadlineMs) {
     GotError(ecTimeout);
     return false;
   }
+  WakeBy(deadlineMs);
   TheClock().Idle();
   return true;
 }
@@ -173,10 +224,9 @@ bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
   ClearStatus();
   const int64_t deadline = TheClock().NowMs() + TicksToMs(ticks);
   for (;;) {
-    Poll();
-    if (!rx_.empty()) {
-      c = rx_.front();
-      rx_.pop_front();
+    PollWhenEmpty();
+    if (!rx_.Empty()) {
+      c = rx_.Pop();
       UpdateReceiveFlow();
       return true;
     }
@@ -185,32 +235,33 @@ bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
 }
 
 bool BufferedPort::PeekChar(uint8_t& c) {
-  Poll();
-  if (rx_.empty()) return false;
-  c = rx_.front();
+  PollWhenEmpty();
+  if (rx_.Empty()) return false;
+  c = rx_.Front();
   return true;
 }
 
 size_t BufferedPort::InBuffUsed() {
   Poll();
-  return rx_.size();
+  return rx_.Size();
 }
 
 void BufferedPort::FlushIn() {
-  rx_.clear();
+  rx_.Clear();
   driver_->FlushIn();
   UpdateReceiveFlow();
   Transmit();
 }
 
-// Waits until the transmit buffer has room (and, unbuffered, until it is
-// empty, as a UART whose holding register must be free before the next byte).
-bool BufferedPort::WaitForRoom(uint32_t ms) {
+// Waits until the transmit buffer has room, or with `empty` until it holds
+// nothing (an unbuffered put waits for the bytes before it to leave, as a
+// UART's holding register must be free before the next byte).
+bool BufferedPort::WaitForRoom(uint32_t ms, bool empty) {
   const int64_t deadline = TheClock().NowMs() + ms;
   for (;;) {
     Poll();
     if (EndedByFailure()) return false;
-    if (buffered_ ? tx_.size() < txSize_ : tx_.empty()) return true;
+    if (empty ? tx_.Empty() : !tx_.Full()) return true;
     if (!KeepWaiting(deadline)) return false;
   }
 }
@@ -218,44 +269,69 @@ bool BufferedPort::WaitForRoom(uint32_t ms) {
 bool BufferedPort::PutChar(uint8_t c) {
   Poll();
   if (EndedByFailure()) return false;
-  if (!buffered_ && !tx_.empty() && !WaitForRoom(kUnbufferedPutMs)) return false;
-  if (tx_.size() >= txSize_) {
+  if (!buffered_ && !tx_.Empty() && !WaitForRoom(kUnbufferedPutMs, true)) return false;
+  if (!tx_.Push(c)) {
     GotError(ecBufferFull);
     return false;
   }
-  tx_.push_back(c);
   Transmit();
   return true;
 }
 
 bool BufferedPort::PutCharTimeout(uint8_t c, uint32_t ticks) {
-  if (!WaitForRoom(static_cast<uint32_t>(TicksToMs(ticks)))) return false;
-  tx_.push_back(c);
+  if (!WaitForRoom(static_cast<uint32_t>(TicksToMs(ticks)), !buffered_)) return false;
+  tx_.Push(c);
   Transmit();
   return true;
 }
 
-bool BufferedPort::PutString(std::string_view s) {
-  for (char ch : s) {
-    if (!WaitForRoom(kPutStringStallMs)) return false;
-    tx_.push_back(static_cast<uint8_t>(ch));
+// Into the ring as far as it has room, and on to the line as far as it
+// takes them, until neither takes more.
+size_t BufferedPort::Queue(const uint8_t* data, size_t n) {
+  size_t done = 0;
+  while (done < n && !failed_) {
+    size_t k = tx_.Put(data + done, n - done);
+    done += k;
+    const size_t before = tx_.Size();
     Transmit();
+    if (k == 0 && tx_.Size() == before) break;
+  }
+  return done;
+}
+
+size_t BufferedPort::PutBlock(const uint8_t* data, size_t n) {
+  if (EndedByFailure()) return 0;
+  if (!buffered_ && !tx_.Empty()) {
+    Transmit();
+    if (!tx_.Empty()) return 0;
+  }
+  return Queue(data, n);
+}
+
+bool BufferedPort::PutString(std::string_view s) {
+  const auto* data = reinterpret_cast<const uint8_t*>(s.data());
+  // Unbuffered, the string as a whole waits for the bytes before it; its
+  // own bytes then follow each other as the buffer has room.
+  bool empty = !buffered_;
+  for (size_t done = 0; done < s.size(); empty = false) {
+    if (!WaitForRoom(kPutStringStallMs, empty)) return false;
+    done += Queue(data + done, s.size() - done);
   }
   return true;
 }
 
 size_t BufferedPort::OutBuffFree() {
   Poll();
-  return txSize_ - tx_.size();
+  return tx_.Free();
 }
 
 size_t BufferedPort::OutBuffUsed() {
   Poll();
-  return tx_.size();
+  return tx_.Size() + driver_->PendingOut();
 }
 
 void BufferedPort::FlushOut() {
-  tx_.clear();
+  tx_.Clear();
   driver_->FlushOut();
 }
 
@@ -274,17 +350,17 @@ void BufferedPort::SetRts(bool on) {
 }
 
 bool BufferedPort::Carrier() {
-  Poll();
+  PollWhenEmpty();
   return driver_->Carrier();
 }
 
 bool BufferedPort::Cts() {
-  Poll();
+  PollWhenEmpty();
   return driver_->Cts();
 }
 
 bool BufferedPort::Dsr() {
-  Poll();
+  PollWhenEmpty();
   return driver_->Dsr();
 }
 
@@ -300,7 +376,7 @@ void BufferedPort::SetFlow(FlowControl mode, size_t highMark, size_t lowMark) {
   rxHeld_ = false;
   txHeld_ = false;
   flow_ = mode;
-  highMark_ = std::clamp<size_t>(highMark, 1, rxSize_);
+  highMark_ = std::clamp<size_t>(highMark, 1, rx_.Capacity());
   lowMark_ = std::min(lowMark, highMark_ - 1);
   driverFlow_ = driver_->SetFlow(mode);
   Poll();
@@ -312,7 +388,10 @@ void BufferedPort::SetFifo(bool, int) {
 
 void BufferedPort::SendBreak(uint32_t ms) {
   Poll();
+  // No data moves while the break is on: the waits it makes leave the port be.
+  polling_ = true;
   driver_->Break(ms);
+  polling_ = false;
 }
 
 }  // namespace kv

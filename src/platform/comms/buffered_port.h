@@ -1,12 +1,16 @@
 #pragma once
-// A ComPort over a LineDriver: the receive and transmit buffers, flow control
-// with the buffer marks, the timed waits and the status handling that every
-// back end shares. A back end supplies only the driver.
+// A ComPort over a LineDriver: the receive and transmit buffers (rings, so
+// nothing pending is ever moved), flow control with the buffer marks, the
+// timed waits and the status handling that every back end shares. A back
+// end supplies only the driver. A port whose driver has a descriptor is a
+// wake source: while the program idles, it takes in what arrives and sends
+// what is queued, as the UART's interrupt did.
 
-#include <deque>
 #include <memory>
 
 #include "platform/comms/com_port.h"
+#include "platform/comms/ring_buffer.h"
+#include "platform/dos/wake.h"
 
 namespace kv {
 
@@ -37,9 +41,14 @@ class LineDriver {
   virtual void FlushOut() {}
   // Called once per poll before any data moves.
   virtual void Service() {}
+  // The descriptor the line's data arrives on, -1 when there is none (an
+  // in-process line) or nothing more can come (a hang-up seen).
+  virtual int PollFd() const { return -1; }
+  // Bytes the driver took and still holds for the line.
+  virtual size_t PendingOut() const { return 0; }
 };
 
-class BufferedPort : public ComPort {
+class BufferedPort : public ComPort, private WakeSource {
  public:
   BufferedPort(int portNumber, const PortOptions& options, std::unique_ptr<LineDriver> driver);
   ~BufferedPort() override;
@@ -52,12 +61,14 @@ class BufferedPort : public ComPort {
   bool GetChar(uint8_t& c) override;
   bool GetCharTimeout(uint8_t& c, uint32_t ticks) override;
   bool PeekChar(uint8_t& c) override;
+  size_t GetBlock(uint8_t* buf, size_t n) override;
   size_t InBuffUsed() override;
-  size_t InBuffSize() const override { return rxSize_; }
+  size_t InBuffSize() const override { return rx_.Capacity(); }
   void FlushIn() override;
 
   bool PutChar(uint8_t c) override;
   bool PutCharTimeout(uint8_t c, uint32_t ticks) override;
+  size_t PutBlock(const uint8_t* data, size_t n) override;
   bool PutString(std::string_view s) override;
   size_t OutBuffFree() override;
   size_t OutBuffUsed() override;
@@ -85,22 +96,32 @@ class BufferedPort : public ComPort {
   LineDriver& Driver() { return *driver_; }
 
  private:
+  int WakeFd(short& events) override;
+  void Woken(short revents) override;
+
   void Receive();
+  size_t ReceiveLimit() const;
   void Transmit();
-  void UpdateReceiveFlow();
-  bool WaitForRoom(uint32_t ms);
-  bool WaitSent(uint32_t ms);
+  bool TransmitHeld();
+  // Tells the far end to stop or go on as the buffer fills and drains (only
+  // while the port does the flow control itself).
+  void UpdateReceiveFlow() {
+    if (flow_ != FlowControl::None && !driverFlow_) UpdateFlowMarks();
+  }
+  void UpdateFlowMarks();
+  bool WaitForRoom(uint32_t ms, bool empty);
+  size_t Queue(const uint8_t* data, size_t n);
   void LineFailed();
   bool EndedByFailure();
   bool KeepWaiting(int64_t deadlineMs);
+  // Polls the line when the receive buffer is empty.
+  void PollWhenEmpty();
 
   int portNumber_;
   LineSettings line_;
   std::unique_ptr<LineDriver> driver_;
-  size_t rxSize_;
-  size_t txSize_;
-  std::deque<uint8_t> rx_;
-  std::deque<uint8_t> tx_;
+  RingBuffer rx_;
+  RingBuffer tx_;
   bool buffered_ = true;
   bool dtr_ = true;
   bool rts_ = true;
@@ -114,7 +135,9 @@ class BufferedPort : public ComPort {
   uint8_t xonXoffByte_ = 0;
   bool failed_ = false;
   int64_t bytesReceived_ = 0;
-  bool polling_ = false;
+  bool polling_ = false;      // inside Poll or a break: waits leave the port be
+  bool closing_ = false;
+  bool txBlocked_ = false;    // queued bytes held back by the flow control
 };
 
 }  // namespace kv

@@ -3,10 +3,12 @@
 // modem. Every back end (a tty device, a network serial server, a raw TCP
 // line, the in-process pair of the tests) offers this one interface.
 //
-// There are no interrupts: each operation first moves whatever the line has
-// ready between the device and the port's own receive and transmit buffers,
-// and every timed wait polls on TheClock().Idle(), so on the test clock a long
-// time-out passes at once.
+// There are no interrupts: an operation that finds the receive buffer empty
+// (or the transmit buffer full) first moves whatever the line has ready
+// between the device and the port's own buffers, as much as there is room
+// for, and every timed wait idles on TheClock().Idle(), so on the test clock
+// a long time-out passes at once. While the program idles, a port on a
+// descriptor takes in what arrives (platform/dos/wake.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,9 @@ class ComPort {
   virtual bool GetCharTimeout(uint8_t& c, uint32_t ticks) = 0;
   // The next received byte without taking it.
   virtual bool PeekChar(uint8_t& c) = 0;
+  // Takes up to n received bytes that are ready now: the count, 0 when
+  // there are none (no status is recorded then).
+  virtual size_t GetBlock(uint8_t* buf, size_t n) = 0;
   virtual size_t InBuffUsed() = 0;
   virtual size_t InBuffSize() const = 0;
   virtual void FlushIn() = 0;
@@ -71,10 +76,15 @@ class ComPort {
   virtual bool PutChar(uint8_t c) = 0;
   // Waits up to `ticks` for room; false with ecTimeout or ecUserAbort.
   virtual bool PutCharTimeout(uint8_t c, uint32_t ticks) = 0;
+  // Queues as many of n bytes as there is room for now and starts them on
+  // their way: the count (unbuffered, 0 while bytes before them wait).
+  virtual size_t PutBlock(const uint8_t* data, size_t n) = 0;
   // Queues every byte, waiting for room as needed (bounded by the flow
-  // control: gives up with ecTimeout after a minute without progress).
+  // control: gives up with ecTimeout after a minute without progress). The
+  // bytes go to the line in pieces as large as the buffer and the line take.
   virtual bool PutString(std::string_view s) = 0;
   virtual size_t OutBuffFree() = 0;
+  // Bytes not yet handed to the line (the device's own queue included).
   virtual size_t OutBuffUsed() = 0;
   virtual void FlushOut() = 0;
   // Unbuffered: a put first waits until the bytes before it have left, as a

@@ -2,6 +2,7 @@
 
 #include "platform/comms/com_port.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 
 namespace kv {
 
@@ -12,7 +13,13 @@ void EventTimer::StartMs(int64_t ms) {
   endMs_ = startMs_ + ms;
 }
 
-bool EventTimer::Expired() const { return TheClock().NowMs() >= endMs_; }
+// A timer that is looked at and has not expired asks the next wait to end
+// in time for it.
+bool EventTimer::Expired() const {
+  if (TheClock().NowMs() >= endMs_) return true;
+  WakeBy(endMs_);
+  return false;
+}
 
 int64_t EventTimer::RemainingMs() const {
   int64_t left = endMs_ - TheClock().NowMs();

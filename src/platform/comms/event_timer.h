@@ -1,6 +1,8 @@
 #pragma once
 // A one-shot timer on the program's clock, counted in BIOS ticks or in
-// milliseconds.
+// milliseconds. Asking whether it has expired, while it has not, makes the
+// program's next idle wait end by its end (platform/dos/wake.h), so a loop
+// that waits for it wakes in time.
 
 #include <cstdint>
 
@@ -17,6 +19,8 @@ class EventTimer {
   int64_t RemainingTicks() const;
   int64_t ElapsedMs() const;
   int64_t ElapsedTicks() const;
+  // The moment it expires, on the clock.
+  int64_t EndMs() const { return endMs_; }
 
  private:
   int64_t startMs_ = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 
 #include "platform/comms/buffered_port.h"
@@ -41,11 +42,10 @@ class InProcessDriver : public LineDriver {
   }
 
   long Read(uint8_t* buf, size_t n) override {
-    size_t got = 0;
-    while (got < n && !s_->toDte.empty()) {
-      buf[got++] = s_->toDte.front();
-      s_->toDte.pop_front();
-    }
+    auto& q = s_->toDte;
+    size_t got = std::min(n, q.size());
+    std::copy_n(q.begin(), got, buf);
+    q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(got));
     return static_cast<long>(got);
   }
 

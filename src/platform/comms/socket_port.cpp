@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 #include "platform/comms/open_port.h"
 #include "platform/comms/telnet.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 
 namespace kv {
 
@@ -63,7 +65,7 @@ int Connect(const std::string& host, uint16_t port, int& status) {
       const int64_t deadline = TheClock().NowMs() + kConnectMs;
       for (;;) {
         pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, 0) > 0) {
+        if (TheClock().WaitFor(&p, 1, deadline - TheClock().NowMs()) > 0) {
           int err = 0;
           socklen_t len = sizeof err;
           getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
@@ -71,7 +73,6 @@ int Connect(const std::string& host, uint16_t port, int& status) {
           break;
         }
         if (TheClock().NowMs() >= deadline) break;
-        TheClock().Idle();
       }
     }
     if (!ok) {
@@ -121,23 +122,51 @@ class SocketDriver : public LineDriver {
     return 0;
   }
 
+  // What was taken in before (with the opening, or decoded Telnet data the
+  // last read had no room for) comes first; then straight from the socket.
   long Read(uint8_t* buf, size_t n) override {
-    Pump();
     if (failed_) return -1;
-    size_t got = std::min(n, in_.size());
-    std::memcpy(buf, in_.data(), got);
-    in_.erase(0, got);
+    size_t got = TakeStaged(buf, n);
+    while (got < n && fd_ >= 0 && !eof_) {
+      if (!telnet_) {
+        ssize_t r = recv(fd_, buf + got, n - got, MSG_DONTWAIT);
+        if (!Received(r)) break;
+        got += static_cast<size_t>(r);
+        continue;
+      }
+      // Decoded data is never longer than what arrived, so it all fits.
+      uint8_t raw[16384];
+      ssize_t r = recv(fd_, raw, std::min(sizeof raw, n - got), MSG_DONTWAIT);
+      if (!Received(r)) break;
+      Decode(raw, static_cast<size_t>(r));
+      got += TakeStaged(buf + got, n - got);
+    }
+    CheckNegotiation();
+    Flush();
+    if (failed_) return -1;
     return static_cast<long>(got);
   }
 
+  // As much as the socket takes now goes straight to it; what it does not
+  // take stays with the port. Telnet framing is made first, and what of it
+  // the socket does not take waits here (up to a bound).
   long Write(const uint8_t* buf, size_t n) override {
     if (failed_) return -1;
     // Nothing to carry the bytes: a modem with DTR down would not take them.
     if (fd_ < 0) return static_cast<long>(n);
     Flush();
-    if (out_.size() + held_.size() >= kMaxPendingOut) return 0;
+    if (PendingOut() >= kMaxPendingOut) return 0;
     std::string_view data(reinterpret_cast<const char*>(buf), n);
-    Emit(telnet_ ? codec_.EncodeData(data) : std::string(data));
+    if (telnet_) {
+      codec_.EncodeDataTo(negotiating_ ? held_ : out_, data);
+      Flush();
+      return failed_ ? -1 : static_cast<long>(n);
+    }
+    if (PendingOut() > 0) return 0;
+    ssize_t sent = send(fd_, buf, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) return static_cast<long>(sent);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    SendFailed();
     return failed_ ? -1 : static_cast<long>(n);
   }
 
@@ -166,8 +195,9 @@ class SocketDriver : public LineDriver {
     if (Lines()) Control(on ? telnet::ctlRtsOn : telnet::ctlRtsOff);
   }
 
+  // The lines as the data read so far tells them (the notifications come in
+  // the stream, in order with the data).
   bool Carrier() override {
-    Pump();
     if (fd_ < 0 || eof_) return false;
     if (negotiating_) return false;
     if (!Lines()) return true;
@@ -181,13 +211,11 @@ class SocketDriver : public LineDriver {
   }
 
   bool Cts() override {
-    Pump();
     if (Lines() && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsCts;
     return fd_ >= 0 && !eof_;
   }
 
   bool Dsr() override {
-    Pump();
     if (Lines() && codec_.HaveModemState()) return codec_.ModemState() & telnet::kMsDsr;
     return fd_ >= 0 && !eof_;
   }
@@ -212,9 +240,18 @@ class SocketDriver : public LineDriver {
   void FlushIn() override {
     Pump();
     in_.clear();
+    inAt_ = 0;
   }
 
-  void Service() override { Pump(); }
+  // Output that waited goes on, and the negotiation ends when its time is up.
+  void Service() override {
+    Flush();
+    CheckNegotiation();
+    Flush();
+  }
+
+  int PollFd() const override { return fd_ >= 0 && !eof_ ? fd_ : -1; }
+  size_t PendingOut() const override { return out_.size() - outAt_ + held_.size(); }
 
  private:
   // Modem lines travel only once the server took the COM-port option; a
@@ -226,15 +263,6 @@ class SocketDriver : public LineDriver {
       case FlowControl::Hardware: return telnet::ctlFlowHardware;
       case FlowControl::Software: return telnet::ctlFlowXonXoff;
       default: return telnet::ctlFlowNone;
-    }
-  }
-
-  void Emit(const std::string& bytes) {
-    if (negotiating_) {
-      held_ += bytes;
-    } else {
-      out_ += bytes;
-      Flush();
     }
   }
 
@@ -268,52 +296,77 @@ class SocketDriver : public LineDriver {
   }
 
   void Flush() {
-    while (fd_ >= 0 && !out_.empty()) {
-      ssize_t n = send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (fd_ >= 0 && outAt_ < out_.size()) {
+      ssize_t n = send(fd_, out_.data() + outAt_, out_.size() - outAt_, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
-        out_.erase(0, static_cast<size_t>(n));
+        outAt_ += static_cast<size_t>(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
         return;
       } else {
-        if (errno == EPIPE || errno == ECONNRESET) Lost();
-        else failed_ = true;
+        SendFailed();
         return;
       }
     }
+    out_.clear();
+    outAt_ = 0;
   }
 
+  void SendFailed() {
+    if (errno == EPIPE || errno == ECONNRESET) Lost();
+    else failed_ = true;
+  }
+
+  // The result of a recv(): true when bytes came; a close is a hang-up.
+  bool Received(ssize_t n) {
+    if (n > 0) return true;
+    if (n == 0 || errno == ECONNRESET) Lost();
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) failed_ = true;
+    return false;
+  }
+
+  void Decode(const uint8_t* raw, size_t n) {
+    for (const auto& ev : codec_.Feed(raw, n))
+      if (ev.kind == telnet::Event::Kind::Data) in_ += ev.data;
+    out_ += codec_.TakeOutput();
+  }
+
+  size_t TakeStaged(uint8_t* buf, size_t n) {
+    size_t k = std::min(n, in_.size() - inAt_);
+    std::memcpy(buf, in_.data() + inAt_, k);
+    inAt_ += k;
+    if (inAt_ == in_.size()) {
+      in_.clear();
+      inAt_ = 0;
+    }
+    return k;
+  }
+
+  // Everything the socket has now is taken in (up to a bound), so the
+  // modem state it carries is current.
   void Pump() {
     Flush();
     uint8_t buf[4096];
-    while (fd_ >= 0 && !eof_ && in_.size() < kMaxPendingIn) {
+    while (fd_ >= 0 && !eof_ && in_.size() - inAt_ < kMaxPendingIn) {
       ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-      if (n > 0) {
-        if (telnet_) {
-          for (const auto& ev : codec_.Feed(buf, static_cast<size_t>(n)))
-            if (ev.kind == telnet::Event::Kind::Data) in_ += ev.data;
-          out_ += codec_.TakeOutput();
-        } else {
-          in_.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
-        }
-        continue;
-      }
-      if (n == 0 || errno == ECONNRESET) {
-        Lost();
-      } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        failed_ = true;
-      }
-      break;
+      if (!Received(n)) break;
+      if (telnet_) Decode(buf, static_cast<size_t>(n));
+      else in_.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
     }
-    if (negotiating_ && fd_ >= 0 &&
-        (!codec_.LocalPending(telnet::kOptComPort) || TheClock().NowMs() >= negotiateEnd_))
-      EndNegotiation();
+    CheckNegotiation();
     Flush();
+  }
+
+  void CheckNegotiation() {
+    if (!negotiating_ || fd_ < 0) return;
+    if (!codec_.LocalPending(telnet::kOptComPort) || TheClock().NowMs() >= negotiateEnd_) EndNegotiation();
+    else WakeBy(negotiateEnd_);
   }
 
   // The far end closed: that is a hang-up, not a device failure.
   void Lost() {
     eof_ = true;
     out_.clear();
+    outAt_ = 0;
     held_.clear();
     negotiating_ = false;
     if (fd_ >= 0) {
@@ -331,8 +384,10 @@ class SocketDriver : public LineDriver {
     close(fd_);
     fd_ = -1;
     out_.clear();
+    outAt_ = 0;
     held_.clear();
     in_.clear();
+    inAt_ = 0;
     negotiating_ = false;
   }
 
@@ -350,9 +405,11 @@ class SocketDriver : public LineDriver {
   bool rts_ = true;
   FlowControl flow_ = FlowControl::None;
   telnet::Codec codec_{telnet::Codec::Role::Client};
-  std::string out_;   // ready for the socket
+  std::string out_;   // ready for the socket, from outAt_ on
+  size_t outAt_ = 0;
   std::string held_;  // waiting for the negotiation to end
-  std::string in_;
+  std::string in_;    // taken in and not yet read, from inAt_ on
+  size_t inAt_ = 0;
 };
 
 }  // namespace

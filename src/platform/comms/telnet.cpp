@@ -77,15 +77,22 @@ std::string Codec::Start() {
 
 std::string Codec::EncodeData(std::string_view bytes) const {
   std::string out;
-  out.reserve(bytes.size() + 8);
-  const bool binary = us_[kOptBinary];
-  for (char ch : bytes) {
-    uint8_t b = static_cast<uint8_t>(ch);
-    out.push_back(ch);
-    if (b == kIac) out.push_back(ch);
-    else if (b == '\r' && !binary) out.push_back('\0');
-  }
+  EncodeDataTo(out, bytes);
   return out;
+}
+
+void Codec::EncodeDataTo(std::string& out, std::string_view bytes) const {
+  out.reserve(out.size() + bytes.size() + 8);
+  const bool binary = us_[kOptBinary];
+  size_t from = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b != kIac && !(b == '\r' && !binary)) continue;
+    out.append(bytes.data() + from, i + 1 - from);
+    out.push_back(b == kIac ? bytes[i] : '\0');
+    from = i + 1;
+  }
+  out.append(bytes.data() + from, bytes.size() - from);
 }
 
 std::string Codec::ComPort(uint8_t command, std::string_view payload) {
@@ -138,9 +145,11 @@ std::string Codec::TakeOutput() {
   return out;
 }
 
-void Codec::AppendData(std::vector<Event>& events, uint8_t b) {
+void Codec::AppendData(std::vector<Event>& events, uint8_t b) { AppendRun(events, &b, 1); }
+
+void Codec::AppendRun(std::vector<Event>& events, const uint8_t* bytes, size_t n) {
   if (events.empty() || events.back().kind != Event::Kind::Data) events.push_back(Event{});
-  events.back().data.push_back(static_cast<char>(b));
+  events.back().data.append(reinterpret_cast<const char*>(bytes), n);
 }
 
 void Codec::OnOption(uint8_t verb, uint8_t option, std::vector<Event>& events) {
@@ -280,7 +289,14 @@ std::vector<Event> Codec::Feed(const uint8_t* bytes, size_t n) {
         if (b == 0) break;  // CR NUL is a bare CR
         [[fallthrough]];
       case State::Data:
-        if (b == kIac) {
+        if (b != kIac && !(b == '\r' && !him_[kOptBinary])) {
+          // A run of plain bytes goes over in one piece.
+          size_t end = i + 1;
+          const bool crEnds = !him_[kOptBinary];
+          while (end < n && bytes[end] != kIac && !(crEnds && bytes[end] == '\r')) ++end;
+          AppendRun(events, bytes + i, end - i);
+          i = end - 1;
+        } else if (b == kIac) {
           state_ = State::Iac;
         } else {
           AppendData(events, b);

@@ -115,6 +115,8 @@ class Codec {
   // Stream data with IAC doubled (and CR followed by NUL while this end may
   // not send binary).
   std::string EncodeData(std::string_view bytes) const;
+  // The same, appended to `out`.
+  void EncodeDataTo(std::string& out, std::string_view bytes) const;
   // One COM-PORT-OPTION subnegotiation with the payload escaped.
   static std::string ComPort(uint8_t command, std::string_view payload);
 
@@ -160,6 +162,7 @@ class Codec {
   void OnSubnegotiation(std::vector<Event>& events);
   void ServerAnswer(uint8_t command, const std::string& payload);
   void AppendData(std::vector<Event>& events, uint8_t b);
+  void AppendRun(std::vector<Event>& events, const uint8_t* bytes, size_t n);
 
   Role role_;
   enum class State { Data, Iac, Verb, Sb, SbIac, Cr } state_ = State::Data;

@@ -340,6 +340,8 @@ class TtyDriver : public LineDriver {
 
   void FlushIn() override { tcflush(fd_, TCIFLUSH); }
   void FlushOut() override { tcflush(fd_, TCOFLUSH); }
+  // A pty whose other side has gone stays ready for ever: no more waiting on it.
+  int PollFd() const override { return hungUp_ ? -1 : fd_; }
 
   bool ModemLines() const { return modemLines_; }
   bool CarrierSignal() override { return modemLines_; }

@@ -1,10 +1,12 @@
 #include "platform/dos/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
+
+#include "platform/dos/wake.h"
 
 namespace kv {
 
@@ -42,9 +44,9 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-int64_t SteadyMs() {
+int64_t SteadyUs() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 Clock* gClock = nullptr;
@@ -115,7 +117,16 @@ DosTime Clock::Time() {
   return t;
 }
 
-RealClock::RealClock() : startSteadyMs_(SteadyMs()) {
+double ClockRateFromEnv() {
+  const char* text = std::getenv("KV_CLOCK_RATE");
+  if (!text || !*text) return 1;
+  char* end = nullptr;
+  double rate = std::strtod(text, &end);
+  if (*end != '\0' || !(rate >= 1) || rate > 1000) return 1;
+  return rate;
+}
+
+RealClock::RealClock() : startSteadyUs_(SteadyUs()), rate_(ClockRateFromEnv()) {
   const char* pinned = std::getenv("KV_NOW");
   int64_t ms;
   if (pinned && ParseCivil(pinned, ms)) {
@@ -133,11 +144,44 @@ RealClock::RealClock() : startSteadyMs_(SteadyMs()) {
                  msPart;
 }
 
-int64_t RealClock::NowMs() { return startWallMs_ + (SteadyMs() - startSteadyMs_); }
+int64_t RealClock::NowMs() {
+  int64_t us = SteadyUs() - startSteadyUs_;
+  if (rate_ != 1) us = static_cast<int64_t>(static_cast<double>(us) * rate_);
+  return startWallMs_ + us / 1000;
+}
 
-void RealClock::Delay(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+int64_t RealClock::RealMs(int64_t clockMs) const {
+  if (clockMs <= 0) return 0;
+  if (rate_ == 1) return clockMs;
+  return static_cast<int64_t>(static_cast<double>(clockMs) / rate_ + 0.999);
+}
 
-void RealClock::Idle() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+// The program's sources are serviced meanwhile, as the interrupts went on
+// during a DOS delay; nothing else runs.
+void RealClock::Delay(uint32_t ms) {
+  const int64_t end = NowMs() + ms;
+  for (int64_t left = ms; left > 0; left = end - NowMs()) BlockForWake(nullptr, 0, RealMs(left));
+}
+
+void RealClock::Idle() { WaitFor(nullptr, 0, kIdleLimitMs); }
+
+int RealClock::WaitFor(pollfd* fds, size_t count, int64_t maxMs) {
+  const int64_t now = NowMs();
+  const int64_t until = std::min(now + std::max<int64_t>(maxMs, 0), TakeWakeMoment());
+  return std::max(BlockForWake(fds, count, RealMs(until - now)), 0);
+}
+
+void TestClock::Idle() {
+  TakeWakeMoment();
+  nowMs_ += idleStepMs_;
+}
+
+int TestClock::WaitFor(pollfd* fds, size_t count, int64_t) {
+  int ready = count > 0 ? ::poll(fds, static_cast<nfds_t>(count), 0) : 0;
+  if (ready > 0) return ready;
+  Idle();
+  return 0;
+}
 
 Clock& TheClock() {
   if (gClock) return *gClock;

@@ -1,8 +1,12 @@
 #pragma once
 // The one clock of the program: BIOS-style ticks, the time of day, the date
 // and delays. The real clock follows a steady clock from a starting moment
-// (now, or KV_NOW); the test clock moves only when the code waits.
+// (now, or KV_NOW), at a rate KV_CLOCK_RATE may raise for tests; the test
+// clock moves only when the code waits.
 
+#include <poll.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,9 +37,15 @@ class Clock {
   virtual int64_t NowMs() = 0;
   // Waits the given time. The test clock just moves on.
   virtual void Delay(uint32_t ms) = 0;
-  // Called by polling loops that found nothing to do. The real clock sleeps a
-  // moment; the test clock moves on by its idle step.
+  // Called by polling loops that found nothing to do. The real clock blocks
+  // until something the program waits for can have happened (platform/dos/
+  // wake.h): a byte, a key, a signal, a moment asked for with WakeBy, or a
+  // second at most. The test clock moves on by its idle step.
   virtual void Idle() = 0;
+  // Idle for a loop with descriptors of its own: waits at most maxMs of
+  // clock time for one of `fds` (or what Idle waits for). The count of
+  // ready descriptors in `fds`, 0 when none (the revents say which).
+  virtual int WaitFor(pollfd* fds, size_t count, int64_t maxMs) = 0;
 
   // BIOS tick count since midnight, 0 .. kTicksPerDay-1.
   uint32_t Ticks();
@@ -45,26 +55,44 @@ class Clock {
   DosTime Time();
 };
 
+// The longest an idle wait blocks with nothing asked for: what no
+// descriptor and no timer can tell (the modem lines of a serial device) is
+// looked at again after this much clock time.
+inline constexpr int64_t kIdleLimitMs = 1000;
+
 class RealClock : public Clock {
  public:
   // Starts at the moment KV_NOW names ("YYYY-MM-DD HH:MM:SS") when set and
-  // valid, else at the system's local time.
+  // valid, else at the system's local time. KV_CLOCK_RATE (a number from
+  // 1 to 1000) makes the clock, every delay and every wait run that many
+  // times faster than real time; the end-to-end tests use it.
   RealClock();
   int64_t NowMs() override;
   void Delay(uint32_t ms) override;
   void Idle() override;
+  int WaitFor(pollfd* fds, size_t count, int64_t maxMs) override;
+  double Rate() const { return rate_; }
 
  private:
+  // Real milliseconds for a stretch of clock time, rounded up.
+  int64_t RealMs(int64_t clockMs) const;
+
   int64_t startWallMs_;
-  int64_t startSteadyMs_;
+  int64_t startSteadyUs_;
+  double rate_ = 1;
 };
+
+// The rate KV_CLOCK_RATE names: 1 when unset or not a number from 1 to 1000.
+double ClockRateFromEnv();
 
 class TestClock : public Clock {
  public:
   explicit TestClock(int64_t startMs = 0) : nowMs_(startMs) {}
   int64_t NowMs() override { return nowMs_; }
   void Delay(uint32_t ms) override { nowMs_ += ms; }
-  void Idle() override { nowMs_ += idleStepMs_; }
+  void Idle() override;
+  // Looks at the descriptors without waiting; when none is ready, idles.
+  int WaitFor(pollfd* fds, size_t count, int64_t maxMs) override;
   void Advance(int64_t ms) { nowMs_ += ms; }
   void Set(int64_t ms) { nowMs_ = ms; }
   void SetIdleStep(int64_t ms) { idleStepMs_ = ms; }

@@ -26,14 +26,34 @@ uint16_t CommandWindow::ReadCommand() {
   return lastCommand_;
 }
 
+bool CommandWindow::Draw() {
+  if (!Window::Draw()) return false;
+  Redraw();
+  return true;
+}
+
+bool CommandWindow::StartProcess() {
+  if (Draw()) return true;
+  lastCommand_ = kCmdError;
+  ReportError(static_cast<uint16_t>(Status()), "");
+  return false;
+}
+
+void CommandWindow::NoteMouse() {
+  mouseCol_ = processor_->MouseCol();
+  mouseRow_ = processor_->MouseRow();
+}
+
 void CommandWindow::Process() {
-  if (!Draw()) {
-    lastCommand_ = kCmdError;
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   while (!EndsProcessing(ReadCommand())) {
   }
+}
+
+bool CommandWindow::RunHelp() {
+  if (!helpHook_) return false;
+  helpHook_();
+  return true;
 }
 
 void CommandWindow::ReportError(uint16_t code, const std::string& text) {

@@ -3,27 +3,13 @@
 #include <cctype>
 
 #include "platform/kit/commands.h"
+#include "platform/kit/cursor_keeper.h"
 #include "platform/kit/lineedit_model.h"
 #include "platform/screen/screen.h"
 
 namespace kv {
 
 namespace {
-
-// Puts the cursor back as the caller had it.
-class CursorKeeper {
- public:
-  CursorKeeper()
-      : row_(TheScreen().CursorRow()), col_(TheScreen().CursorCol()), shape_(TheScreen().GetCursorShape()) {}
-  ~CursorKeeper() {
-    TheScreen().SetCursor(row_, col_);
-    TheScreen().SetCursorShape(shape_);
-  }
-
- private:
-  int row_, col_;
-  CursorShape shape_;
-};
 
 std::string Trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(' ');

@@ -4,11 +4,6 @@
 
 namespace kv {
 
-namespace {
-constexpr uint8_t kBackspaceChar = 0x08;
-constexpr uint8_t kCtrlYChar = 0x19;
-}  // namespace
-
 LineEditModel::LineEditModel(std::string_view text, size_t maxLength, size_t width)
     : text_(text.substr(0, maxLength)), maxLength_(maxLength), width_(width == 0 ? 1 : width) {
   cursor_ = text_.size();
@@ -71,6 +66,12 @@ void LineEditModel::Insert(char c) {
 
 void LineEditModel::Scroll() {
   if (cursor_ > text_.size()) cursor_ = text_.size();
+  // A field as wide as the longest text never scrolls: the cursor after a
+  // full text stands on its last column.
+  if (maxLength_ <= width_) {
+    first_ = 0;
+    return;
+  }
   if (cursor_ < first_) first_ = cursor_;
   if (cursor_ >= first_ + width_) first_ = cursor_ - width_ + 1;
 }

@@ -35,7 +35,8 @@ class LineEditModel {
   // The field's columns: the visible part of the text padded with blanks;
   // with a mask character every text character shows as the mask.
   std::string Visible(char mask = 0) const;
-  size_t CursorColumn() const { return cursor_ - first_; }  // 0-based in the field
+  // 0-based in the field; at most its last column.
+  size_t CursorColumn() const { return cursor_ - first_ < width_ ? cursor_ - first_ : width_ - 1; }
 
  private:
   void Insert(char c);

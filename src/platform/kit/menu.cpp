@@ -229,6 +229,8 @@ void Menu::Process() {
         lastCommand_ = cmd;  // outside: the caller decides
         return;
       }
+    } else if (cmd == kCmdHelp && helpHook_) {
+      helpHook_(*this);
     } else if (cmd >= kCmdUser || cmd == kCmdError) {
       lastCommand_ = cmd;
       return;

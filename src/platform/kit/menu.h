@@ -9,7 +9,8 @@
 // (Esc on the bar, or on a lone menu), a mouse command for a click outside
 // the menu (MouseCol(), MouseRow() tell where), or a program command from 200
 // up bound in the key table. Open pull-downs stay open until the caller
-// closes them or the user does.
+// closes them or the user does. F1 runs the help hook (HighlightedKey()
+// tells the item) and the menu goes on.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,7 @@ class Menu {
   // Called whenever the highlight moves to another item.
   using ItemChangedHook = std::function<void(Menu& menu)>;
   using ErrorProc = std::function<void(uint16_t code, const std::string& text)>;
+  using HelpHook = std::function<void(Menu& menu)>;
 
   // A bar over the one row of area (horizontal), or a lone vertical menu
   // whose interior is area. options are window option bits; a lone menu
@@ -59,6 +61,7 @@ class Menu {
   void SetItemTextHook(ItemTextHook hook) { textHook_ = std::move(hook); }
   void SetItemChangedHook(ItemChangedHook hook) { changedHook_ = std::move(hook); }
   void SetErrorProc(ErrorProc proc) { errorProc_ = std::move(proc); }
+  void SetHelpHook(HelpHook hook) { helpHook_ = std::move(hook); }
 
   // Draws the bar and the open pull-downs (again).
   bool Draw();
@@ -102,6 +105,7 @@ class Menu {
   ItemTextHook textHook_;
   ItemChangedHook changedHook_;
   ErrorProc errorProc_;
+  HelpHook helpHook_;
   uint16_t lastCommand_ = 0;
   uint16_t lastKey_ = 0;
   int mouseCol_ = 0;

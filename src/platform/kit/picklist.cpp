@@ -54,12 +54,6 @@ std::string PickList::ItemLine(int item, bool chosen) const {
   return line;
 }
 
-bool PickList::Draw() {
-  if (!Window::Draw()) return false;
-  Redraw();
-  return true;
-}
-
 void PickList::Redraw() {
   if (!IsShown()) return;
   model_.SetRows(Height());
@@ -78,48 +72,40 @@ void PickList::Redraw() {
   DrawFrameMarks();
 }
 
-void PickList::PutFrameCell(int row, int col, uint8_t ch, uint8_t attr) {
-  if (TheWindowStack().Top() != this) return;
-  TheScreen().Put(row, col, {ch, attr});
-}
-
 void PickList::DrawFrameMarks() {
   if (!IsShown() || !(Options() & kWinFramed)) return;
   Rect o = Outer();
   if (HasScrollBar()) {
-    if (model_.MoreAbove()) PutFrameCell(o.top + 1, o.right, kUpArrow, Attr(kMoreMarkPair));
-    if (model_.MoreBelow()) PutFrameCell(o.bottom - 1, o.right, kDownArrow, Attr(kMoreMarkPair));
+    if (model_.MoreAbove()) PutOnFrame(o.top + 1, o.right, kUpArrow, Attr(kMoreMarkPair));
+    if (model_.MoreBelow()) PutOnFrame(o.bottom - 1, o.right, kDownArrow, Attr(kMoreMarkPair));
   }
   // The words go on the bottom edge when it carries nothing else.
   if (Footer(FrameInUse()).empty() && model_.MoreBelow()) {
     std::string more = std::string(1, static_cast<char>(kDownArrow)) + std::string(kMoreText);
     int start = o.right - 1 - static_cast<int>(more.size());
-    if (start > o.left)
-      for (size_t i = 0; i < more.size(); ++i)
-        PutFrameCell(o.bottom, start + static_cast<int>(i), static_cast<uint8_t>(more[i]), Attr(kMoreMarkPair));
+    if (start > o.left) PutOnFrame(o.bottom, start, more, Attr(kMoreMarkPair));
   }
   if (search_ && !model_.SearchText().empty()) {
     std::string shown = " " + model_.SearchText() + " ";
     int room = o.Width() / 2 - 2;
     if (static_cast<int>(shown.size()) > room) shown = shown.substr(shown.size() - static_cast<size_t>(room));
-    for (size_t i = 0; i < shown.size(); ++i)
-      PutFrameCell(o.bottom, o.left + 2 + static_cast<int>(i), static_cast<uint8_t>(shown[i]), Attr(kTitlePair));
+    PutOnFrame(o.bottom, o.left + 2, shown, Attr(kTitlePair));
   }
   if (closeBox_ && o.Width() >= 6) {
-    PutFrameCell(o.top, o.left + 1, '[', Attr(kFramePair));
-    PutFrameCell(o.top, o.left + 2, kCloseBoxChar, Attr(kTitlePair));
-    PutFrameCell(o.top, o.left + 3, ']', Attr(kFramePair));
+    PutOnFrame(o.top, o.left + 1, '[', Attr(kFramePair));
+    PutOnFrame(o.top, o.left + 2, kCloseBoxChar, Attr(kTitlePair));
+    PutOnFrame(o.top, o.left + 3, ']', Attr(kFramePair));
   }
 }
 
 bool PickList::HandleMouse(uint16_t command) {
-  mouseCol_ = Processor().MouseCol();
-  mouseRow_ = Processor().MouseRow();
+  NoteMouse();
+  const int col = MouseCol(), row = MouseRow();
   const Rect& in = Interior();
   const Rect o = Outer();
-  if (in.Contains(mouseRow_, mouseCol_)) {
+  if (in.Contains(row, col)) {
     int item = 0;
-    if (!model_.ItemAtRow(mouseRow_ - in.top, item)) return false;
+    if (!model_.ItemAtRow(row - in.top, item)) return false;
     model_.ClearSearch();
     model_.SetChoice(item);
     if (command == kCmdMouseSelect) {
@@ -129,38 +115,31 @@ bool PickList::HandleMouse(uint16_t command) {
     return false;
   }
   if (Options() & kWinFramed) {
-    if (closeBox_ && mouseRow_ == o.top && mouseCol_ >= o.left + 1 && mouseCol_ <= o.left + 3) {
+    if (closeBox_ && row == o.top && col >= o.left + 1 && col <= o.left + 3) {
       if (command == kCmdMouseSelect) {
         SetLastCommand(kCmdQuit);
         return true;
       }
       return false;
     }
-    if (HasScrollBar() && mouseCol_ == o.right && mouseRow_ > o.top && mouseRow_ < o.bottom) {
+    if (ScrollBarPart part = ScrollBarAt(row, col); part != ScrollBarPart::kNone) {
       if (command != kCmdMousePress) return false;
       model_.ClearSearch();
-      if (mouseRow_ == o.top + 1) model_.Up();
-      else if (mouseRow_ == o.bottom - 1) model_.Down();
-      else {
-        // Above or below the slider: a page that way.
-        int h = o.Height() - 2;
-        int slider = (h <= 1 || model_.Count() <= 1) ? 0 : (model_.Choice() - 1) * (h - 1) / (model_.Count() - 1);
-        if (mouseRow_ - (o.top + 1) < slider) model_.PageUp();
-        else model_.PageDown();
+      switch (part) {
+        case ScrollBarPart::kLineUp: model_.Up(); break;
+        case ScrollBarPart::kLineDown: model_.Down(); break;
+        case ScrollBarPart::kPageUp: model_.PageUp(); break;
+        default: model_.PageDown(); break;
       }
       return false;
     }
-    if (o.Contains(mouseRow_, mouseCol_)) return false;  // elsewhere on the frame
+    if (o.Contains(row, col)) return false;  // elsewhere on the frame
   }
   return true;  // outside: the caller looks at where
 }
 
 void PickList::Process() {
-  if (!Draw()) {
-    SetLastCommand(kCmdError);
-    ReportError(static_cast<uint16_t>(Status()), "");
-    return;
-  }
+  if (!StartProcess()) return;
   for (;;) {
     uint16_t cmd = ReadCommand();
     bool done = false;
@@ -183,7 +162,7 @@ void PickList::Process() {
       case kCmdChar:
         if (search_) {
           uint8_t ch = KeyChar(LastKey());
-          if (ch == 0x08) model_.SearchBackspace(text_);
+          if (ch == kBackspaceChar) model_.SearchBackspace(text_);
           else if (ch >= 0x20) model_.SearchChar(static_cast<char>(ch), text_);
         }
         break;

@@ -45,20 +45,13 @@ class PickList : public CommandWindow {
   // A close box "[" FEh "]" at the left of the top edge.
   void SetCloseBox(bool on) { closeBox_ = on; }
 
-  // Draws the window with its items; false when the window has a status.
-  bool Draw() override;
   // Draws the items and the frame's marks again (when shown).
-  void Redraw();
+  void Redraw() override;
   void Process() override;
-
-  int MouseCol() const { return mouseCol_; }
-  int MouseRow() const { return mouseRow_; }
 
  private:
   std::string ItemLine(int item, bool chosen) const;
   void DrawFrameMarks();
-  // A frame cell, written only while nothing covers the list.
-  void PutFrameCell(int row, int col, uint8_t ch, uint8_t attr);
   bool HandleMouse(uint16_t command);  // true when processing ends
 
   PickListModel model_;
@@ -69,8 +62,6 @@ class PickList : public CommandWindow {
   uint8_t rightMark_ = ' ';
   bool search_ = false;
   bool closeBox_ = false;
-  int mouseCol_ = 0;
-  int mouseRow_ = 0;
 };
 
 }  // namespace kv

@@ -4,10 +4,6 @@
 
 namespace kv {
 
-WindowStack& TheWindowStack() {
-  static WindowStack stack;
-  return stack;
-}
 
 // ---- the stack
 
@@ -38,6 +34,7 @@ void WindowStack::Remove(Window* w) {
   Lift(i + 1);
   w->TakeDown(false);
   windows_.erase(windows_.begin() + idx);
+  ++order_;
   Relay(i);
 }
 
@@ -49,14 +46,21 @@ void WindowStack::Raise(Window* w) {
   w->TakeDown(true);
   windows_.erase(windows_.begin() + idx);
   windows_.push_back(w);
+  ++order_;
   Relay(i);
 }
 
 void WindowStack::StoreFrom(int level, int row, int col, Cell cell) {
   for (size_t i = static_cast<size_t>(level + 1); i < windows_.size(); ++i) {
     Window* w = windows_[i];
-    if (!w->Covers(row, col)) continue;
-    if (Cell* slot = w->under_.At(row, col)) *slot = cell;
+    Cell* slot = w->under_.At(row, col);
+    if (!w->Covers(row, col)) {
+      // The corner of the saved rectangle that the shadow leaves free goes
+      // back with the rest when the window is erased: it keeps up too.
+      if (slot) *slot = cell;
+      continue;
+    }
+    if (slot) *slot = cell;
     if (w->drawnOuter_.Contains(row, col)) return;  // hidden under that window
     cell.attr = w->Attr(kShadowPair);               // seen through its shadow
   }
@@ -84,7 +88,10 @@ Window::~Window() {
   if (shown_) Erase();
 }
 
-void Window::SetInterior(const Rect& interior) { interior_ = interior; }
+void Window::SetInterior(const Rect& interior) {
+  interior_ = interior;
+  coverOrder_ = 0;
+}
 
 Rect Window::Outer() const { return (options_ & kWinFramed) ? interior_.Grown(1) : interior_; }
 
@@ -190,6 +197,37 @@ void Window::SetScrollValue(int value, int maximum) {
   if (scrollBar_) DrawFrame();
 }
 
+// The slider's row below the bar's first cell, as the frame draws it.
+static int SliderOffset(int barCells, int value, int maximum) {
+  return (barCells <= 1 || maximum <= 1) ? 0 : (value - 1) * (barCells - 1) / (maximum - 1);
+}
+
+ScrollBarPart Window::ScrollBarAt(int row, int col) const {
+  const Rect& o = drawnOuter_;
+  if (!shown_ || !scrollBar_ || !drawnFramed_ || col != o.right || row <= o.top || row >= o.bottom)
+    return ScrollBarPart::kNone;
+  if (row == o.top + 1) return ScrollBarPart::kLineUp;
+  if (row == o.bottom - 1) return ScrollBarPart::kLineDown;
+  const int slider = SliderOffset(o.Height() - 2, scrollValue_, scrollMax_);
+  return row - (o.top + 1) < slider ? ScrollBarPart::kPageUp : ScrollBarPart::kPageDown;
+}
+
+void Window::PutOnFrame(int row, int col, uint8_t ch, uint8_t attr) {
+  const Rect& o = drawnOuter_;
+  if (!shown_ || !drawnFramed_ || !o.Contains(row, col) || o.Grown(-1).Contains(row, col)) return;
+  Store(row, col, {ch, attr});
+}
+
+void Window::PutOnFrame(int row, int col, std::string_view text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i) PutOnFrame(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
+}
+
+void Window::PutOnBottomEdge(std::string_view text, uint8_t attr) {
+  const Rect& o = drawnOuter_;
+  const int start = o.right - 1 - static_cast<int>(text.size());
+  if (start > o.left) PutOnFrame(o.bottom, start, text, attr);
+}
+
 void Window::DrawFrame() {
   const Rect& o = drawnOuter_;
   if (!shown_ || !drawnFramed_ || o.Width() < 2 || o.Height() < 2) return;
@@ -218,7 +256,7 @@ void Window::DrawFrame() {
   if (scrollBar_) {
     const int h = o.Height() - 2;
     for (int i = 0; i < h; ++i) Store(o.top + 1 + i, o.right, {barChar_, Attr(kScrollBarPair)});
-    int pos = (h <= 1 || scrollMax_ <= 1) ? 0 : (scrollValue_ - 1) * (h - 1) / (scrollMax_ - 1);
+    const int pos = SliderOffset(h, scrollValue_, scrollMax_);
     if (h >= 1) Store(o.top + 1 + pos, o.right, {sliderChar_, Attr(kSliderPair)});
   }
 }
@@ -282,10 +320,28 @@ Cell Window::ReadCell(int row, int col) const {
   return Load(interior_.top + row - 1, interior_.left + col - 1);
 }
 
+bool Window::FindUncovered() const {
+  const WindowStack& stack = TheWindowStack();
+  coverOrder_ = stack.order_;
+  uncovered_ = false;
+  const int idx = stack.IndexOf(this);
+  if (idx < 0) return false;
+  for (size_t i = static_cast<size_t>(idx) + 1; i < stack.Size(); ++i)
+    if (!stack.At(i)->SavedArea().Intersect(interior_).Empty()) return false;
+  uncovered_ = true;
+  return true;
+}
+
+// An uncovered window moves whole rows on the screen; one that others cover
+// in part moves its cells through the stack.
 void Window::ScrollUp(int lines) {
   const int h = Height(), w = Width();
   if (lines <= 0) return;
   lines = std::min(lines, h);
+  if (Uncovered()) {
+    TheScreen().ScrollUp(interior_, lines, TextAttr());
+    return;
+  }
   for (int row = 1; row <= h - lines; ++row)
     for (int col = 1; col <= w; ++col) {
       Cell c = ReadCell(row + lines, col);
@@ -298,6 +354,10 @@ void Window::ScrollDown(int lines) {
   const int h = Height(), w = Width();
   if (lines <= 0) return;
   lines = std::min(lines, h);
+  if (Uncovered()) {
+    TheScreen().ScrollDown(interior_, lines, TextAttr());
+    return;
+  }
   for (int row = h; row > lines; --row)
     for (int col = 1; col <= w; ++col) {
       Cell c = ReadCell(row - lines, col);
@@ -313,24 +373,41 @@ int Window::CursorRow() const { return TheScreen().CursorRow() - interior_.top +
 int Window::CursorCol() const { return TheScreen().CursorCol() - interior_.left + 1; }
 
 void Window::WriteTty(std::string_view text) {
+  if (text.size() == 1 && PutTtyChar(text[0])) return;
   const int h = Height(), w = Width();
   int row = std::clamp(CursorRow(), 1, h);
   int col = std::clamp(CursorCol(), 1, w);
-  for (char ch : text) {
-    switch (ch) {
-      case '\r': col = 1; break;
-      case '\n': ++row; break;
-      case '\b':
-        if (col > 1) --col;
-        break;
-      case '\a': break;
-      default:
-        Store(interior_.top + row - 1, interior_.left + col - 1, {static_cast<uint8_t>(ch), TextAttr()});
-        if (++col > w) {
-          col = 1;
-          ++row;
-        }
-        break;
+  const bool uncovered = Uncovered();
+  const uint8_t attr = TextAttr();
+  size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
+    if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a') {
+      if (ch == '\r') col = 1;
+      else if (ch == '\n') ++row;
+      else if (ch == '\b' && col > 1) --col;
+      ++i;
+    } else {
+      // A run of characters up to the next control or the row's end goes
+      // onto the row in one piece.
+      size_t end = i;
+      while (end < text.size() && end - i < static_cast<size_t>(w - col + 1) && text[end] != '\r' &&
+             text[end] != '\n' && text[end] != '\b' && text[end] != '\a')
+        ++end;
+      const std::string_view run = text.substr(i, end - i);
+      if (uncovered) {
+        TheScreen().WriteText(interior_.top + row - 1, interior_.left + col - 1, run, attr);
+      } else {
+        for (size_t k = 0; k < run.size(); ++k)
+          Store(interior_.top + row - 1, interior_.left + col - 1 + static_cast<int>(k),
+                {static_cast<uint8_t>(run[k]), attr});
+      }
+      col += static_cast<int>(run.size());
+      if (col > w) {
+        col = 1;
+        ++row;
+      }
+      i = end;
     }
     if (row > h) {
       ScrollUp(row - h);

@@ -32,6 +32,9 @@ inline constexpr uint32_t kWinClear = 0x0002;   // the interior is blanked when 
 inline constexpr uint32_t kWinFramed = 0x0020;  // has a frame, one cell outside the interior
 inline constexpr uint32_t kDefaultWindowOptions = kWinClear;
 
+// The parts of the scroll bar that a mouse press may hit.
+enum class ScrollBarPart { kNone, kLineUp, kLineDown, kPageUp, kPageDown };
+
 // Status of a window that cannot be made: its rectangle, with its frame, is
 // empty or does not lie on the screen.
 inline constexpr int kKitErrBadWindow = 1001;
@@ -83,6 +86,9 @@ class Window {
   // Places the slider for item value of maximum (both from 1).
   void SetScrollValue(int value, int maximum);
   bool HasScrollBar() const { return scrollBar_; }
+  // What a screen cell is on the scroll bar of a shown window: its end
+  // cells step a line, the cells above and below the slider a page.
+  ScrollBarPart ScrollBarAt(int row, int col) const;
 
   // Draws the window (or brings a shown one to the front and redraws its
   // frame). False when the window has a status.
@@ -108,8 +114,16 @@ class Window {
   // What the window holds at a cell, covered or not.
   Cell ReadCell(int row, int col) const;
 
+  // Puts a character on the drawn frame (screen coordinates); cells off the
+  // frame are left alone. Goes under covering windows as every write does.
+  void PutOnFrame(int row, int col, uint8_t ch, uint8_t attr);
+  void PutOnFrame(int row, int col, std::string_view text, uint8_t attr);
+  // A text at the right end of the bottom edge, before the corner's
+  // neighbour; nothing when the edge is too short for it.
+  void PutOnBottomEdge(std::string_view text, uint8_t attr);
+
   // Moves the interior's contents; the rows that come free are blanks in
-  // the text attribute.
+  // the text attribute. A window that no other covers moves whole rows.
   void ScrollUp(int lines);
   void ScrollDown(int lines);
 
@@ -122,6 +136,10 @@ class Window {
   // the last column of a row moves to the next; the window scrolls up at
   // the bottom.
   void WriteTty(std::string_view text);
+  // WriteTty of one plain character (no CR, LF, BS or BEL) that stays on
+  // its row in an uncovered window, straight to the screen; false, with
+  // nothing done, in every other case.
+  bool PutTtyChar(char c);
 
  private:
   friend class WindowStack;
@@ -132,6 +150,10 @@ class Window {
     std::string footer;
   };
 
+  // Shown, and no window above covers its interior (or shades it): its
+  // interior's cells are the screen's own.
+  bool Uncovered() const;
+  bool FindUncovered() const;
   // The screen cells the window covers with its shadow, relative to the
   // rectangle it was drawn in.
   bool InShadow(int row, int col) const;
@@ -163,6 +185,9 @@ class Window {
   bool drawnFramed_ = false;
   CellBlock under_;  // what lies under the window and its shadow
   CellBlock look_;   // the window itself while it is lifted off
+  // Uncovered() as last found, for the stack's order then.
+  mutable uint64_t coverOrder_ = 0;
+  mutable bool uncovered_ = false;
 };
 
 // The shown windows, bottom first.
@@ -178,7 +203,10 @@ class WindowStack {
  private:
   friend class Window;
   int IndexOf(const Window* w) const;  // -1 when not shown
-  void Push(Window* w) { windows_.push_back(w); }
+  void Push(Window* w) {
+    windows_.push_back(w);
+    ++order_;
+  }
   void Remove(Window* w);
   void Raise(Window* w);
   void Lift(size_t from);
@@ -188,8 +216,26 @@ class WindowStack {
   Cell LoadFrom(int level, int row, int col) const;
 
   std::vector<Window*> windows_;
+  uint64_t order_ = 1;  // counts the changes of the stack's order
 };
 
-WindowStack& TheWindowStack();
+inline WindowStack& TheWindowStack() {
+  static WindowStack stack;
+  return stack;
+}
+
+inline bool Window::Uncovered() const {
+  return coverOrder_ == TheWindowStack().order_ ? uncovered_ : FindUncovered();
+}
+
+inline bool Window::PutTtyChar(char c) {
+  if (c == '\r' || c == '\n' || c == '\b' || c == '\a' || !Uncovered()) return false;
+  Screen& screen = TheScreen();
+  const int row = screen.CursorRow(), col = screen.CursorCol();
+  if (row < interior_.top || row > interior_.bottom || col < interior_.left || col >= interior_.right) return false;
+  screen.Put(row, col, {static_cast<uint8_t>(c), TextAttr()});
+  screen.SetCursor(row, col + 1);
+  return true;
+}
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/key_codes.h"
 
@@ -155,7 +156,10 @@ bool ScriptKeySource::Poll(KeyEvent& key) {
       waiting_ = true;
       waitUntil_ = now + step.waitMs;
     }
-    if (now < waitUntil_) return false;
+    if (now < waitUntil_) {
+      WakeBy(waitUntil_);  // the next key is ready then
+      return false;
+    }
     waiting_ = false;
     ++next_;
   }

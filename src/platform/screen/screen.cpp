@@ -1,5 +1,6 @@
 #include "platform/screen/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -10,25 +11,23 @@ namespace kv {
 
 namespace {
 bool gMonochrome = false;
-Screen* gScreen = nullptr;
 }  // namespace
 
 void SetMonochrome(bool on) { gMonochrome = on; }
 bool IsMonochrome() { return gMonochrome; }
 
-Screen& TheScreen() {
-  if (gScreen) return *gScreen;
+Screen& detail::StandInScreen() {
   static Screen standIn;
   return standIn;
 }
 
-void SetScreen(Screen* screen) { gScreen = screen; }
+void SetScreen(Screen* screen) { detail::gInstalledScreen = screen; }
 
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols)) {}
 
 Screen::~Screen() {
   Close();
-  if (gScreen == this) gScreen = nullptr;
+  if (detail::gInstalledScreen == this) detail::gInstalledScreen = nullptr;
 }
 
 bool Screen::SetRows(int rows) {
@@ -41,26 +40,9 @@ bool Screen::SetRows(int rows) {
   return true;
 }
 
-Cell* Screen::CellAt(int row, int col) {
-  if (row < 1 || row > rows_ || col < 1 || col > cols_) return nullptr;
-  return &cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
-}
-
-void Screen::Touch() {
-  ++generation_;
-  if (backend_) backend_->Changed(*this);
-}
-
 Cell Screen::At(int row, int col) const {
   const Cell* c = const_cast<Screen*>(this)->CellAt(row, col);
   return c ? *c : Cell{};
-}
-
-void Screen::Put(int row, int col, Cell cell) {
-  if (Cell* c = CellAt(row, col)) {
-    *c = cell;
-    Touch();
-  }
 }
 
 void Screen::WriteText(int row, int col, std::string_view text, uint8_t attr) {
@@ -105,8 +87,8 @@ int Screen::WriteSwitching(int row, int col, std::string_view text, const Switch
 
 void Screen::Fill(const Rect& r, uint8_t ch, uint8_t attr) {
   Rect in = r.Intersect(Bounds());
-  for (int row = in.top; row <= in.bottom; ++row)
-    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = {ch, attr};
+  if (!in.Empty())
+    for (int row = in.top; row <= in.bottom; ++row) std::fill_n(CellAt(row, in.left), in.Width(), Cell{ch, attr});
   Touch();
 }
 
@@ -135,6 +117,7 @@ void Screen::Restore(const CellBlock& block) {
   Touch();
 }
 
+// Rows are moved whole: a rectangle's row is one run of cells.
 void Screen::ScrollUp(const Rect& r, int lines, uint8_t attr) {
   Rect in = r.Intersect(Bounds());
   if (in.Empty() || lines <= 0) return;
@@ -142,8 +125,11 @@ void Screen::ScrollUp(const Rect& r, int lines, uint8_t attr) {
     Fill(in, ' ', attr);
     return;
   }
-  for (int row = in.top; row <= in.bottom - lines; ++row)
-    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = *CellAt(row + lines, col);
+  const int width = in.Width();
+  for (int row = in.top; row <= in.bottom - lines; ++row) {
+    const Cell* from = CellAt(row + lines, in.left);
+    std::copy(from, from + width, CellAt(row, in.left));
+  }
   Fill({in.left, in.bottom - lines + 1, in.right, in.bottom}, ' ', attr);
 }
 
@@ -154,16 +140,12 @@ void Screen::ScrollDown(const Rect& r, int lines, uint8_t attr) {
     Fill(in, ' ', attr);
     return;
   }
-  for (int row = in.bottom; row >= in.top + lines; --row)
-    for (int col = in.left; col <= in.right; ++col) *CellAt(row, col) = *CellAt(row - lines, col);
+  const int width = in.Width();
+  for (int row = in.bottom; row >= in.top + lines; --row) {
+    const Cell* from = CellAt(row - lines, in.left);
+    std::copy(from, from + width, CellAt(row, in.left));
+  }
   Fill({in.left, in.top, in.right, in.top + lines - 1}, ' ', attr);
-}
-
-void Screen::SetCursor(int row, int col) {
-  if (row == cursorRow_ && col == cursorCol_) return;
-  cursorRow_ = row;
-  cursorCol_ = col;
-  Touch();
 }
 
 void Screen::SetCursorShape(CursorShape shape) {

@@ -63,7 +63,12 @@ class Screen {
 
   // A cell; positions off the screen read as a blank in 07h.
   Cell At(int row, int col) const;
-  void Put(int row, int col, Cell cell);
+  void Put(int row, int col, Cell cell) {
+    if (Cell* c = CellAt(row, col)) {
+      *c = cell;
+      Touch();
+    }
+  }
 
   // Text in one attribute from (row, col) to the right.
   void WriteText(int row, int col, std::string_view text, uint8_t attr);
@@ -87,7 +92,12 @@ class Screen {
   void ScrollUp(const Rect& r, int lines, uint8_t attr);
   void ScrollDown(const Rect& r, int lines, uint8_t attr);
 
-  void SetCursor(int row, int col);
+  void SetCursor(int row, int col) {
+    if (row == cursorRow_ && col == cursorCol_) return;
+    cursorRow_ = row;
+    cursorCol_ = col;
+    Touch();
+  }
   int CursorRow() const { return cursorRow_; }
   int CursorCol() const { return cursorCol_; }
   void SetCursorShape(CursorShape shape);
@@ -114,8 +124,14 @@ class Screen {
   void Close();
 
  private:
-  Cell* CellAt(int row, int col);
-  void Touch();
+  Cell* CellAt(int row, int col) {
+    if (row < 1 || row > rows_ || col < 1 || col > cols_) return nullptr;
+    return &cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  }
+  void Touch() {
+    ++generation_;
+    if (backend_) backend_->Changed(*this);
+  }
 
   int rows_;
   int cols_;
@@ -130,7 +146,12 @@ class Screen {
 
 // The screen the program draws on. Until a program installs one, a plain
 // 80x25 screen without a back end stands in.
-Screen& TheScreen();
+namespace detail {
+inline Screen* gInstalledScreen = nullptr;
+Screen& StandInScreen();
+}  // namespace detail
+// Inline: the teletype output asks for it at every character.
+inline Screen& TheScreen() { return detail::gInstalledScreen ? *detail::gInstalledScreen : detail::StandInScreen(); }
 // Installs a screen (not owned); nullptr goes back to the stand-in.
 void SetScreen(Screen* screen);
 

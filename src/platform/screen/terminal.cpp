@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 #include "platform/screen/attributes.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/key_decoder.h"
@@ -203,7 +206,9 @@ class TerminalBackend : public ScreenBackend {
 
   void Changed(const Screen& screen) override {
     // Long runs without a key wait (a burst from the line) still reach the
-    // terminal a few times a second.
+    // terminal a few times a second; the clock is read only every so many
+    // changes, which come a cell at a time.
+    if ((++changes_ & 63) != 0) return;
     if (SteadyMs() - lastPresentMs_ >= 40) Present(screen);
   }
 
@@ -388,37 +393,53 @@ class TerminalBackend : public ScreenBackend {
   std::vector<Cell> shown_;
   std::vector<bool> drawn_;
   int64_t lastPresentMs_ = 0;
+  uint64_t changes_ = 0;
   uint64_t presentedGeneration_ = 0;
   struct sigaction oldFatal_[std::size(kFatalSignals)] {};
   struct sigaction oldStop_ {};
   struct sigaction oldWinch_ {};
 };
 
-class TerminalKeys : public KeySource {
+// The terminal's input is a wake source: what is typed while the program
+// waits for something else is taken into the decoder, so the descriptor
+// does not stay ready; keys decoded and not yet read stop the watch.
+class TerminalKeys : public KeySource, public WakeSource {
  public:
   bool Poll(KeyEvent& key) override {
     if (decoder_.Next(key)) return true;
-    if (!ended_) {
-      uint8_t buf[256];
-      for (;;) {
-        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
-        ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) {
-          if (n == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
-          break;
-        }
-        int64_t now = SteadyMs();
-        for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now);
-        if (n < static_cast<ssize_t>(sizeof buf)) break;
-      }
-    }
+    ReadInput();
     decoder_.Settle(SteadyMs());
-    return decoder_.Next(key);
+    if (decoder_.Next(key)) return true;
+    // A lone Esc or the start of a sequence: decided when its time is up.
+    if (decoder_.Holding()) WakeBy(TheClock().NowMs() + std::max<int64_t>(0, decoder_.Deadline() - SteadyMs()));
+    return false;
   }
   bool Ended() const override { return ended_ && !decoder_.Holding() && !decoder_.HasKey(); }
 
+  int WakeFd(short& events) override {
+    events = POLLIN;
+    return ended_ || decoder_.HasKey() ? -1 : STDIN_FILENO;
+  }
+  void Woken(short) override { ReadInput(); }
+
  private:
+  void ReadInput() {
+    if (ended_) return;
+    uint8_t buf[256];
+    for (;;) {
+      struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        if (n == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+        break;
+      }
+      int64_t now = SteadyMs();
+      for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now);
+      if (n < static_cast<ssize_t>(sizeof buf)) break;
+    }
+  }
+
   KeyDecoder decoder_;
   bool ended_ = false;
 };

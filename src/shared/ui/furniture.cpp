@@ -25,7 +25,11 @@ Window*& MailWindow() {
 }
 
 std::unique_ptr<Window>& OwnedMailWindow() {
+  // The window stack is made first so that it outlives the window, which
+  // takes itself off it when the program ends with the indicator shown.
+  static WindowStack& stack = TheWindowStack();
   static std::unique_ptr<Window> window;
+  (void)stack;
   return window;
 }
 

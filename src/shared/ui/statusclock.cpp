@@ -1,6 +1,7 @@
 #include "shared/ui/statusclock.h"
 
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 #include "platform/screen/screen.h"
 #include "shared/ui/timepicture.h"
 
@@ -36,7 +37,15 @@ void TickTimer::Start(uint32_t lengthTicks) {
 
 uint32_t TickTimer::ElapsedTicks() const { return ElapsedTicksBetween(start, TheClock().Ticks()); }
 
-bool TickTimer::Expired() const { return ElapsedTicks() >= end - start; }
+// Not expired yet: the next idle wait ends once the ticks left have passed
+// (a tick late at most, which the waits of the system allow for).
+bool TickTimer::Expired() const {
+  uint32_t elapsed = ElapsedTicks(), length = end - start;
+  if (elapsed >= length) return true;
+  const int64_t msPerDay = 86400000;
+  WakeBy(TheClock().NowMs() + (int64_t{length - elapsed} * msPerDay + kTicksPerDay - 1) / kTicksPerDay);
+  return false;
+}
 
 void SetClock(std::string_view picture, int row, int column) {
   for (ElapsedTimer& t : g_timers) t = ElapsedTimer{};
@@ -68,6 +77,14 @@ void AdvanceTimer(int number, uint32_t seconds) {
 }
 
 void RefreshClock() {
+  bool shown = g_clock.placed;
+  for (const ElapsedTimer& t : g_timers) shown = shown || t.running;
+  // What is shown changes with the seconds: the next idle wait ends when
+  // the next one begins.
+  if (shown) {
+    const int64_t now = TheClock().NowMs();
+    WakeBy(now - now % 1000 + 1000);
+  }
   if (g_clock.placed) {
     uint32_t now = SecondsOfDay();
     if (now != g_clock.lastTime) {

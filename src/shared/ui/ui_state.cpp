@@ -1,10 +1,12 @@
 #include "shared/ui/ui_state.h"
 
+#include "platform/kit/beep.h"
 #include "platform/screen/attributes.h"
 #include "shared/config/colour_sets.h"
 #include "shared/config/report.h"
 #include "shared/ui/furniture.h"
 #include "shared/ui/messages.h"
+#include "shared/ui/sound.h"
 
 namespace kv {
 
@@ -27,6 +29,8 @@ void InitScreenServices(UiProgram program) {
   ResetMessageBoxes();
   SetMessageReporter([](const std::string& text) { ShowMessage(text); });
   InstallKeyWaitIdle();
+  // The kit's widgets refuse a key with the error beep.
+  SetKitBeep(ErrorBeep);
 }
 
 }  // namespace kv

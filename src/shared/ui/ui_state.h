@@ -23,7 +23,8 @@ uint8_t PairAttr(int set, int pair);
 
 // Start-up of the screen services in either program: the program kind, no
 // message or progress box open, the data files' failures shown in the
-// message box, and KeyWaitIdle as the key test of every command processor.
+// message box, KeyWaitIdle as the key test of every command processor, and
+// the error beep as the kit's beep.
 void InitScreenServices(UiProgram program);
 
 }  // namespace kv

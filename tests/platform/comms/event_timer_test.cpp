@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/comms/com_port.h"
 #include "platform/comms/test_clock.h"
+#include "platform/dos/wake.h"
 
 namespace kv {
 namespace {
@@ -31,6 +34,18 @@ TEST(EventTimer, TicksAndMillisecondsOnTheClock) {
   EXPECT_FALSE(t.Expired());
   DelayTicks(1);
   EXPECT_TRUE(t.Expired());
+}
+
+TEST(EventTimer, ATimerLookedAtBeforeItsEndAsksTheNextWaitToEndThen) {
+  ScopedTestClock tc;
+  TakeWakeMoment();
+  EventTimer t;
+  t.StartMs(5000);
+  EXPECT_FALSE(t.Expired());
+  EXPECT_EQ(TakeWakeMoment(), tc.clock.NowMs() + 5000);
+  tc.clock.Advance(5000);
+  EXPECT_TRUE(t.Expired());
+  EXPECT_EQ(TakeWakeMoment(), INT64_MAX) << "an expired timer asks for nothing";
 }
 
 }  // namespace

@@ -15,18 +15,22 @@
 #include <string>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/wake.h"
 
 namespace kv::testio {
 
 inline constexpr int64_t kDeadlineMs = 3000;
 
-// Calls `step` until `done` holds or the deadline passes.
+// Calls `step` until `done` holds or the deadline passes. What it looks at
+// may be a descriptor no idle wait knows of, so it looks again every few
+// milliseconds.
 inline bool Eventually(const std::function<bool()>& done, const std::function<void()>& step = [] {}) {
   const int64_t end = TheClock().NowMs() + kDeadlineMs;
   for (;;) {
     step();
     if (done()) return true;
     if (TheClock().NowMs() >= end) return false;
+    WakeBy(TheClock().NowMs() + 5);
     TheClock().Idle();
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/comms/open_port.h"
 #include "platform/comms/real_io.h"
 #include "platform/comms/telnet.h"
+#include "platform/dos/wake.h"
 
 namespace kv {
 namespace {
@@ -190,6 +191,50 @@ TEST(TcpPort, CarrierIsTheConnectionAndDtrDropHangsUp) {
   EXPECT_TRUE(Eventually([&] { return !port->Carrier(); }));
   EXPECT_EQ(PortReads(*port, 12), "NO CARRIER\r\n");
   EXPECT_TRUE(errors.empty()) << "a hang-up is not a line failure";
+}
+
+TEST(TcpPort, WaitsTakeInWhatArrivesAndAFullLineKeepsTheRestInOrder) {
+  testio::Listener listener;
+  PortOptions opt;
+  opt.rxBufferSize = 64;
+  int status = -1;
+  auto port = OpenSocketPort(0, "127.0.0.1", listener.port(), false, opt, &status);
+  ASSERT_TRUE(port) << status;
+  int far = listener.Accept();
+  ASSERT_GE(far, 0);
+
+  // Bytes that come while the program idles are taken in by the wait, as
+  // far as the buffer has room; the rest stays on the line.
+  WriteAll(far, std::string(100, 'a'));
+  EXPECT_TRUE(Eventually([&] { return port->BytesReceived() == 64; }));
+  for (int i = 0; i < 3; ++i) {
+    WakeBy(TheClock().NowMs() + 5);
+    TheClock().Idle();
+  }
+  EXPECT_EQ(port->BytesReceived(), 64);
+  std::string got(200, '\0');
+  got.resize(port->GetBlock(reinterpret_cast<uint8_t*>(got.data()), got.size()));
+  EXPECT_EQ(got, std::string(100, 'a'));
+
+  // Blocks until neither the socket nor the port takes more; then the far
+  // end reads, and everything arrives once, in order.
+  std::string sent;
+  std::string block(65536, '\0');
+  for (size_t k = 1; k > 0;) {
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((sent.size() + i) % 253);
+    k = port->PutBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+    sent.append(block, 0, k);
+  }
+  EXPECT_GT(port->OutBuffUsed(), 0u);
+  std::string arrived;
+  EXPECT_TRUE(Eventually([&] { return arrived.size() >= sent.size(); },
+                         [&] {
+                           port->Poll();
+                           arrived += ReadNow(far);
+                         }));
+  EXPECT_TRUE(arrived == sent) << arrived.size() << " bytes of " << sent.size();
+  EXPECT_EQ(port->OutBuffUsed(), 0u);
+  close(far);
 }
 
 TEST(OpenComPort, PicksTheBackEndFromKvcom) {

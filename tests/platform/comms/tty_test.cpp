@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/comms/event_timer.h"
 #include "platform/comms/open_port.h"
 #include "platform/comms/real_io.h"
 #include "testutil/temp_dir.h"
@@ -101,7 +102,9 @@ TEST_F(PtyPair, XonXoffStopsOurOutputOnlyWhenSoftwareFlowIsOn) {
   EXPECT_EQ(PortReads(1), "m");
   ASSERT_TRUE(port_->PutString("held"));
   std::string early;
-  for (int i = 0; i < 20; ++i) {
+  EventTimer settle;
+  settle.StartMs(200);
+  while (!settle.Expired()) {
     port_->Poll();
     early += ReadNow(master_);
     TheClock().Idle();

@@ -76,6 +76,15 @@ TEST(LineEditModel, NarrowFieldScrollsToKeepTheCursorVisible) {
   EXPECT_EQ(w.Visible(), "0123");
 }
 
+TEST(LineEditModel, AFieldAsWideAsItsLengthNeverScrolls) {
+  LineEditModel m("", 3, 3);
+  Type(m, "123");
+  EXPECT_EQ(m.Visible(), "123");
+  EXPECT_EQ(m.CursorColumn(), 2u);  // on the last column, not past it
+  Press(m, kKeyHome);
+  EXPECT_EQ(m.CursorColumn(), 0u);
+}
+
 TEST(LineEditModel, MaskShowsOneMarkPerCharacter) {
   LineEditModel m("", 10, 6);
   Type(m, "s3cr");

@@ -150,6 +150,18 @@ TEST(Menu, HighlightedKeyOpensItsPullDowns) {
   EXPECT_EQ(rig.Chars(6, 15, 4), " One");
 }
 
+TEST(Menu, F1RunsTheHelpHookOnTheHighlightedItemAndTheMenuGoesOn) {
+  ScreenRig rig;
+  TestMenu t;
+  std::vector<int> asked;
+  t.menu.SetHelpHook([&](Menu& m) { asked.push_back(m.HighlightedKey()); });
+  rig.Keys("<F1><Enter><Down><F1><Enter><Enter>");
+  t.menu.Process();
+  EXPECT_EQ(asked, (std::vector<int>{0, 11}));
+  EXPECT_EQ(t.menu.LastCommand(), kCmdSelect);
+  EXPECT_EQ(t.menu.ChosenKey(), 20);
+}
+
 TEST(Menu, APullDownThatCannotBeMadeGoesToTheErrorProcedure) {
   ScreenRig rig;
   Menu m(true, {1, 1, 80, 1}, TestColours());

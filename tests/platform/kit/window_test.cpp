@@ -231,6 +231,42 @@ TEST_F(Windows, TeletypeOutputWrapsAndScrolls) {
   EXPECT_EQ(w.CursorCol(), 3);
 }
 
+// The same teletype output, a character at a time or in one piece, into an
+// uncovered window or one that another partly covers (and its shadow's
+// free corner), leaves the same cells and shows the same once uncovered.
+TEST_F(Windows, TeletypeOutputIsTheSameCoveredOrNotAndOneCharacterAtATime) {
+  const std::string text = "first line\r\nsecond, long enough to wrap\r\n\r\nx\by\r\nlast\r\nand more";
+  auto run = [&](bool covered, bool oneByOne) {
+    Window w({3, 3, 22, 6}, TestColours(), kDefaultWindowOptions);
+    Window cover({10, 4, 30, 5}, TestColours(), kDefaultWindowOptions | kWinShadow);
+    w.Draw();
+    if (covered) cover.Draw();
+    w.GotoXY(1, 1);
+    if (oneByOne) {
+      for (char c : text) w.WriteTty(std::string_view(&c, 1));
+    } else {
+      w.WriteTty(text);
+    }
+    std::string seen;
+    for (int row = 1; row <= w.Height(); ++row)
+      for (int col = 1; col <= w.Width(); ++col) seen += static_cast<char>(w.ReadCell(row, col).ch);
+    seen += "@" + std::to_string(w.CursorRow()) + "," + std::to_string(w.CursorCol());
+    cover.Erase();
+    std::string shown = Picture(3, 3, 22, 6);
+    w.Erase();
+    return seen + "\n" + shown;
+  };
+  const std::string plain = run(false, false);
+  EXPECT_EQ(plain.substr(0, 84),
+            "                    "
+            "y                   "
+            "last                "
+            "and more            @4,9");
+  EXPECT_EQ(run(false, true), plain);
+  EXPECT_EQ(run(true, false), plain);
+  EXPECT_EQ(run(true, true), plain);
+}
+
 TEST_F(Windows, ScrollBarSliderFollowsTheValue) {
   Window w({10, 5, 30, 14}, TestColours(), kWinFramed);  // ten rows of bar
   w.Draw();

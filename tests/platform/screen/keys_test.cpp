@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/dos/wake.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/keyboard.h"
@@ -85,7 +86,9 @@ TEST_F(KeyboardTest, ScriptWaitsRunOnTheClock) {
   TheKeyboard().SetSource(std::make_unique<ScriptKeySource>(s.steps));
   EXPECT_EQ(TheKeyboard().ReadKey(), 0x1E61);
   int64_t start = clock_.NowMs();
+  TakeWakeMoment();
   EXPECT_FALSE(TheKeyboard().KeyPressed());
+  EXPECT_EQ(TakeWakeMoment(), start + 30000) << "a waiting program wakes when the next key is ready";
   EXPECT_EQ(TheKeyboard().ReadKey(), 0x3062);  // idles the test clock through the wait
   EXPECT_GE(clock_.NowMs() - start, 30000);
   EXPECT_LT(clock_.NowMs() - start, 30100);

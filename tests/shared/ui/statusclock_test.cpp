@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/wake.h"
 #include "testutil/ui_rig.h"
 
 namespace kv {
@@ -27,6 +28,24 @@ TEST(StatusClock, DrawsFromTheNextSecondWithABlinkingSeparator) {
   RefreshClock();
   EXPECT_EQ(rig.Chars(1, 74, 6), "12:00a");
   EXPECT_EQ(rig.Chars(1, 70, 4), "xxxx");
+}
+
+TEST(StatusClock, WaitsEndInTimeForTheNextSecondAndForATickTimer) {
+  UiRig rig;
+  rig.clock().Set(CivilToMs(2026, 12, 27, 17, 9, 0) + 250);
+  SetClock("Hh:mmt", 1, 74);
+  TakeWakeMoment();
+  RefreshClock();
+  EXPECT_EQ(TakeWakeMoment(), CivilToMs(2026, 12, 27, 17, 9, 1));
+  TickTimer t;
+  t.Start(18);
+  EXPECT_FALSE(t.Expired());
+  const int64_t wake = TakeWakeMoment();
+  // At that moment the 18 ticks have passed, at most a tick late.
+  rig.clock().Set(wake);
+  EXPECT_TRUE(t.Expired());
+  rig.clock().Set(wake - 56);
+  EXPECT_FALSE(t.Expired());
 }
 
 TEST(StatusClock, TimerCountsAcrossMidnight) {
