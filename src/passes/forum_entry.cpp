@@ -194,10 +194,10 @@ ArrivalOutcome ArrivalPhase(SessionWindow& w, const std::string& id, EntryFlags&
         w.SendLine("");
         continue;
       case ArrivalAnswer::Welcome: {
-        std::string& pass = w.PassBuffer();
+        KeptText& pass = w.PassBuffer();
         PollUntil(w, [&] { return EndsWith(pass, '\r') || EndsWith(pass, '\n'); });
         size_t at = pass.find(kWelcome);
-        if (at != std::string::npos && pass.find(", V. ", at + kWelcome.size()) != std::string::npos)
+        if (at != std::string::npos && pass.view().find(", V. ", at + kWelcome.size()) != std::string::npos)
           return ArrivalOutcome::Welcomed;
         continue;
       }
@@ -225,10 +225,10 @@ void RecordEntryText(SessionWindow& w) {
   if (!mes) return;
   OpenCapture(*mes, true, false);
   CaptureMessageHeader("#: 0 S0/Forum Header Announcement", "Pass 1 Header");
-  std::string& pass = w.PassBuffer();
+  KeptText& pass = w.PassBuffer();
   size_t at = pass.find(kWelcome);
   if (at == std::string::npos || at == 0) return;
-  std::string rest = pass.substr(at + kWelcome.size());
+  std::string rest(pass.view().substr(at + kWelcome.size()));
   while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
   if (rest.find("Greetings, SYSOP") != std::string::npos) SysOpInLobby(w);
   CaptureLine("Welcome to " + rest);
@@ -269,7 +269,7 @@ void InForumPhase(SessionWindow& w, EntryFlags& flags) {
       case InForumAnswer::Sections: {
         w.PassBuffer().clear();
         w.WaitForChar('\n');
-        std::string selection = w.PassBuffer().substr(0, kSelectionLength);
+        std::string selection(w.PassBuffer().view().substr(0, kSelectionLength));
         for (char& c : selection) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         NormaliseSectionList(selection);
         TheForumVisit().sectionSelection = selection.substr(0, kSelectionLength);

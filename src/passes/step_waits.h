@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "session/session_window.h"
@@ -32,6 +31,6 @@ void AddPrompts(SessionWindow& w, std::span<const PromptRow<Prompt>> rows) {
 void PollUntil(SessionWindow& w, const std::function<bool()>& done);
 
 // The buffer's last character is c.
-inline bool EndsWith(const std::string& buffer, char c) { return !buffer.empty() && buffer.back() == c; }
+inline bool EndsWith(std::string_view buffer, char c) { return !buffer.empty() && buffer.back() == c; }
 
 }  // namespace kv

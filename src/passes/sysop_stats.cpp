@@ -82,14 +82,14 @@ void WriteLine(SessionWindow& w, const std::string& text) {
 // screen for each, up to the service prompt.
 void Listing(SessionWindow& w, ActivityTable& table, const char* command, bool day) {
   w.SendLineEcho(command);
-  std::string& buffer = w.WaitBuffer();
+  KeptText& buffer = w.WaitBuffer();
   buffer.clear();
   const std::string prompt = std::string(kServicePrompt);
   PollUntil(w, [&] {
     if (EndsWith(buffer, '\n')) buffer.pop_back();
     if (EndsWith(buffer, '\r')) {
       buffer.pop_back();
-      std::string_view line = Trimmed(buffer);
+      std::string_view line = Trimmed(buffer.view());
       if (!line.empty() && IsDigit(line.front())) {
         ParseStatsLine(table, line, day);
         ScreenText(w, ".");
