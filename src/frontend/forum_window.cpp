@@ -202,11 +202,4 @@ std::string BaseNameOf(std::string_view path) {
   return std::string(name.substr(0, name.rfind('.')));
 }
 
-std::string WithExtension(std::string_view path, std::string_view ext) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  const bool hasExt = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-  return std::string(hasExt ? path.substr(0, dot) : path) + "." + std::string(ext);
-}
-
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "datafiles/forum_database.h"
+#include "shared/formats/text.h"  // WithExtension
 
 namespace kv {
 
@@ -42,7 +43,5 @@ bool ForumFileBasePath(const ForumRecord& forum, std::string& path);
 bool MakeForumCurrent(ForumNode* forum);
 // The base name of a path: no directory, no extension.
 std::string BaseNameOf(std::string_view path);
-// The path with its extension (if any) replaced by ext.
-std::string WithExtension(std::string_view path, std::string_view ext);
 
 }  // namespace kv

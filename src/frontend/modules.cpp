@@ -1,10 +1,15 @@
 #include "frontend/modules.h"
 
+#include "datafiles/host_database.h"
 #include "frontend/desktop.h"
 #include "frontend/help.h"
+#include "frontend/main_menu.h"
 #include "frontend/online_runs.h"
 #include "frontend/popups.h"
 #include "frontend/shell.h"
+#include "frontend/writing/screens.h"
+#include "platform/dos/files.h"
+#include "shared/formats/text.h"
 #include "shared/ui/messages.h"
 #include "shared/ui/questions.h"
 
@@ -33,6 +38,15 @@ FrontEndModules BuiltModules() {
   m.popupFileSelect = dialogs::PopupFileSelect;
   m.popupInput = [](std::string_view prompt, std::string& text) { return dialogs::PopupInput(prompt, text); };
   m.errorProc = dialogs::MenuErrorProc;
+
+  // The composer writes into the reply file of the current file base: the
+  // forum's REP, or CISMAIL.REP while a mail command has set the base.
+  m.composeMessage = [](int mail) { ComposeMessage(mail, WithExtension(MenuState().currentFileBase, "REP")); };
+  m.viewOutbox = [](const std::string& repPath) { ViewOutbox(repPath); };
+  m.uploadFileAsMail = [] {
+    if (const HostRecord* host = CurrentHost()) UploadFileAsMail(AddDirSep(host->HostDir()) + "CISMAIL.REP");
+  };
+  SetWritingInput([](std::string_view prompt, std::string& text) { return PopupInput(prompt, text); });
   return m;
 }
 

@@ -188,5 +188,21 @@ TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {
   EXPECT_NE(shots[shots.size() - 2].find("Available Forums"), std::string::npos);
 }
 
+TEST_F(KivraOnline, AForumMessageAndAMailComposedHeadlessLandInTheReplyFiles) {
+  // The forum made current, a new message (the "To" left at All), its text
+  // kept with F10; then a mail with a return receipt.
+  const std::string keys =
+      "<Wait 1><Alt-F>S<Enter><Wait 1><Alt-F>N<Enter>Hello all<Enter>1<Enter>Body text<F10><Wait 1>"
+      "<Alt-M>N71234,56<Enter>Meeting<Enter>y<Wait 1>First line<Enter>second line<F10><Wait 1><Alt-X>";
+  EXPECT_EQ(Run(Spec({}, keys)), 0) << ReadFile(outside_ / "stderr");
+  const std::string eom = "\xCC" "EOM" "\xB9";
+  EXPECT_EQ(ReadFile(forum_ + "/IBMNET.REP"), "\r\n;COMP;;All;Hello all;1\r\nBody text\r\n" + eom + "\r\n\r\n");
+  EXPECT_EQ(ReadFile(host_ + "/CISMAIL.REP"),
+            "\r\n;MAIL;Y;71234,56;Meeting\r\nFirst line\r\nsecond line\r\n" + eom + "\r\n\r\n");
+  ProcessSpec show;
+  show.argv = {KV_KVTOOL, "forums", "show", host_ + "/FORUMS.DB"};
+  EXPECT_NE(testutil::RunToEnd(show).output.find("PendingFlags = 4"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv::e2e
