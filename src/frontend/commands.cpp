@@ -70,7 +70,7 @@ void MailCommand(int key) {
         m.readMessages("CISMAIL.MES", nullptr);
       });
       break;
-    case kItemComposeMail: WithMailBase(HostPath("CISMAIL"), [&] { m.composeMessage(1); }); break;
+    case kItemComposeMail: WithMailBase(HostPath("CISMAIL"), [&] { m.composeMessage(1, nullptr); }); break;
     case kItemMailAsFile:
       m.uploadFileAsMail();
       MenuState().refreshMailItems = true;
@@ -164,7 +164,7 @@ void ForumCommand(int key) {
     case kItemQuickScan: ForumFrame([&] { m.tagQuickScanList(WithExtension(FileBase(), "QS")); }); break;
     case kItemComposeForum:
       ForumFrame([&] {
-        m.composeMessage(0);
+        m.composeMessage(0, nullptr);
         PendingMark();
       });
       g.refreshForumItems = true;

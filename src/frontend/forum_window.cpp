@@ -196,10 +196,4 @@ bool MakeForumCurrent(ForumNode* forum) {
   return true;
 }
 
-std::string BaseNameOf(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return std::string(name.substr(0, name.rfind('.')));
-}
-
 }  // namespace kv

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "datafiles/forum_database.h"
-#include "shared/formats/text.h"  // WithExtension
+#include "shared/formats/text.h"
 
 namespace kv {
 
@@ -41,7 +41,8 @@ bool ForumFileBasePath(const ForumRecord& forum, std::string& path);
 // Makes the forum current with its work-file base; a base that does not fit
 // is refused with a message, and nothing changes. False then.
 bool MakeForumCurrent(ForumNode* forum);
-// The base name of a path: no directory, no extension.
-std::string BaseNameOf(std::string_view path);
+// The base name of a path: no directory, no extension. (WithExtension, for
+// the path with its extension replaced, is the formats' own.)
+inline std::string BaseNameOf(std::string_view path) { return std::string(StemOf(path)); }
 
 }  // namespace kv

@@ -29,6 +29,8 @@ inline constexpr int kHelpContents = 3;   // the contents list itself
 inline constexpr int kHelpEditorKeys = 4;
 inline constexpr int kHelpFormKeys = 5;
 inline constexpr int kHelpViewerKeys = 6;
+inline constexpr int kHelpReaderKeys = 7;     // the message reader
+inline constexpr int kHelpQuickScanKeys = 8;  // the QuickScan tagger
 
 // The widest line a topic may have.
 inline constexpr int kHelpTextWidth = 63;

@@ -96,6 +96,34 @@ mouse chooses an item with a click; on the scroll bar at the
 right edge, its end cells scroll a line and the cells beside
 the slider a page. The position stands on the bottom edge.
 
+@topic 7 Reading messages
+A file of several forum visits or mail retrievals first lists
+them: the date, the message numbers, a subject and the count.
+Enter opens one, then a message; Esc goes back a level and
+leaves the reader from the top.
+
+In the list of messages and in a message:
+  Del, D    mark a forum message for deletion, or unmark it;
+            the next call deletes the marked messages
+  R         reply: the composer gets the message's number
+  S         save a copy in the forum's folder (mail: its own)
+  U         purge: a copy into the purged messages
+  P         print the message
+  ]  [      the next and the previous visit (Ctrl-PgDn, PgUp)
+In a message:
+  N, Enter  the next message     B  the message before
+  Up, Down, PgUp, PgDn, Home, End   move in the text
+
+@topic 8 Tagging QuickScan headers
+The message headers that the last QuickScan brought in. Tag
+the messages you want to read; the next call fetches them.
+  Space, Enter, Ins   tag or untag the header that is lit
+  +                   tag every header
+  -                   clear the tags
+  Esc                 done: Kivra asks whether to request the
+                      tagged messages
+A * marks a message that the next call fetches already.
+
 @item 0 The Window menu
 The editor for any text file, the GIF picture viewer, your
 external programs and the About box.
@@ -180,11 +208,12 @@ mark of the forum that is lit.
 
 @item 16 Read current messages
 Reads the messages that the last call captured in the current
-forum.
+forum, visit by visit. In the reader F1 tells its keys.
 
 @item 33 Tag QuickScan list
 Goes through the list of message headers that a QuickScan
 brought in; the messages you tag are fetched on the next call.
+In the list F1 tells its keys.
 
 @item 17 Messages in folders
 Reads one of the current forum's folders: saved received

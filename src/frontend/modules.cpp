@@ -2,10 +2,13 @@
 
 #include "datafiles/host_database.h"
 #include "frontend/desktop.h"
+#include "frontend/messages/message_ui.h"
 #include "frontend/help.h"
 #include "frontend/main_menu.h"
 #include "frontend/online_runs.h"
 #include "frontend/popups.h"
+#include "frontend/reader/message_reader.h"
+#include "frontend/reader/quickscan_tagger.h"
 #include "frontend/shell.h"
 #include "frontend/writing/screens.h"
 #include "platform/dos/files.h"
@@ -25,6 +28,8 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+  m.readMessages = ReadMessages;
+  m.tagQuickScanList = TagQuickScanList;
 
   m.helpAvailable = HelpAvailable;
   m.attachMenuHelp = AttachMenuHelp;
@@ -41,13 +46,23 @@ FrontEndModules BuiltModules() {
 
   // The composer writes into the reply file of the current file base: the
   // forum's REP, or CISMAIL.REP while a mail command has set the base.
-  m.composeMessage = [](int mail) { ComposeMessage(mail, WithExtension(MenuState().currentFileBase, "REP")); };
+  m.composeMessage = [](int mail, const ReplyHeader* reply) {
+    ComposeMessage(mail, WithExtension(MenuState().currentFileBase, "REP"), reply);
+  };
   m.viewOutbox = [](const std::string& repPath) { ViewOutbox(repPath); };
   m.uploadFileAsMail = [] {
     if (const HostRecord* host = CurrentHost()) UploadFileAsMail(AddDirSep(host->HostDir()) + "CISMAIL.REP");
   };
   SetWritingInput([](std::string_view prompt, std::string& text) { return PopupInput(prompt, text); });
   return m;
+}
+
+void InstallBuiltModules() {
+  Modules() = BuiltModules();
+  MessageUi ui;  // the progress box stays the screen services' own
+  ui.error = [](std::string_view text) { PopupError(text); };
+  ui.yesNo = [](std::string_view text, bool defaultYes) { return PopupYesNo(text, defaultYes ? 1 : 0, 0) == 1; };
+  SetMessageFileUi(ui);
 }
 
 // Until the dialogs module is in the table, the screen services ask.

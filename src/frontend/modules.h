@@ -14,6 +14,7 @@
 
 #include "datafiles/externals.h"
 #include "datafiles/forum_database.h"
+#include "frontend/messages/reply_header.h"
 #include "shared/config/config.h"
 
 namespace kv {
@@ -43,7 +44,8 @@ struct FrontEndModules {
 
   // Messages.
   std::function<void(const std::string& path, ForumNode* forum)> readMessages;  // may change CurrentFileBase
-  std::function<void(int mail)> composeMessage;                                // 1 mail, 0 forum message
+  // 1 mail, 0 forum message; reply: the message answered, or none for a new one.
+  std::function<void(int mail, const ReplyHeader* reply)> composeMessage;
   std::function<void(const std::string& repPath)> viewOutbox;
   std::function<void(const std::string& qsPath)> tagQuickScanList;
   std::function<void()> uploadFileAsMail;
@@ -83,7 +85,8 @@ struct FrontEndModules {
 FrontEndModules& Modules();
 // The entry points of the modules built so far.
 FrontEndModules BuiltModules();
-inline void InstallBuiltModules() { Modules() = BuiltModules(); }
+// Installs them, and makes the message files speak through the dialogs.
+void InstallBuiltModules();
 
 // The calls of the resident code: without the dialogs module the screen
 // services ask; without the maintenance module the status area stays.

@@ -60,6 +60,20 @@ GetLine ClassifyGetLine(const TextLine& line) {
   return g;
 }
 
+namespace {
+constexpr std::string_view kReadByNumber = "REA NUM:";
+}
+
+std::string MessageReadRequest(std::string_view number) { return std::string(kReadByNumber) + std::string(number); }
+
+std::string RequestedMessageNumber(std::string_view line) {
+  const std::string text = UpperAscii(TrimText(line));
+  if (!text.starts_with(kReadByNumber)) return {};
+  std::string number = TrimText(std::string_view(text).substr(kReadByNumber.size()));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
+  return number;
+}
+
 LineUse ParseAbstractLine(const TextLine& line, AbstractRequest& request, std::string& reason) {
   request = {};
   std::string text = TrimText(Cut(line.text, kAbstractLineLimit));

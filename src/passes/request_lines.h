@@ -35,6 +35,12 @@ struct GetLine {
 };
 GetLine ClassifyGetLine(const TextLine& line);
 
+// The GET line that reads one message by its number ("REA NUM:" + number),
+// as the front end writes it for a tagged QuickScan header; and the number
+// such a line asks for (empty for any other line).
+std::string MessageReadRequest(std::string_view number);
+std::string RequestedMessageNumber(std::string_view line);
+
 // SLR: read as at most 79 characters (what stands beyond is cut, as the
 // front end's longer lines expect) and trimmed; only a line beginning with
 // ";" counts. Field 1 the library (trimmed, cut to 5, leading zeros

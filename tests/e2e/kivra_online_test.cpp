@@ -1,7 +1,8 @@
 // kivra as a real process driving its online runs: first with a stand-in
 // kvonline in the home folder that notes where and how it was started and
 // edits the files as the real one does, then with the real kvonline against
-// the hostsim program on loopback. Each run has its own lock folder.
+// the hostsim program on loopback; and reading what a pass left. Each run
+// has its own lock folder.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -139,6 +140,24 @@ TEST_F(KivraOnline, AfterAPassTheMailIndicatorShowsAndThePendingMarkIsGone) {
   EXPECT_EQ(after.find("²"), std::string::npos);
   EXPECT_NE(after.find(" Mail! "), std::string::npos);
   EXPECT_EQ(shots.front().find(" Mail! "), std::string::npos);
+}
+
+TEST_F(KivraOnline, ReadingTheForumAndMarkingTwoMessagesLeavesTheirDeleteRequests) {
+  auto message = [](int n) {
+    return "#: " + std::to_string(n) + " S3/Printers\r\n    14-Mar-94  22:10:05\r\nSb: Drivers\r\n"
+           "Fr: Jane Doe 71234,567\r\nTo: All\r\n\r\nText of " + std::to_string(n) + ".\r\n\r\n";
+  };
+  WriteFile(forum_ + "/IBMNET.MES", message(9) + message(10) + message(11));
+  // Select the forum, Read current messages, 10 and 11 marked, back out, Alt-X.
+  EXPECT_EQ(Run(Spec({}, "<Alt-F>S<Enter><Alt-F>R<Down><Del><Del><Esc><Alt-X>")), 0)
+      << ReadFile(outside_ / "stderr");
+  EXPECT_EQ(ReadFile(forum_ + "/IBMNET.DLT"), "10\r\n11\r\n");
+  ProcessSpec show;
+  show.argv = {KV_KVTOOL, "forums", "show", host_ + "/FORUMS.DB", "1"};
+  const testutil::ProcessResult forum = testutil::RunToEnd(show);
+  EXPECT_NE(forum.output.find("PendingFlags = 2\n"), std::string::npos) << forum.output;
+  const std::string dump = ReadFile(outside_ / "screen.txt");
+  EXPECT_NE(dump.find("║D       11 S3   Jane Doe 71234,567       Drivers"), std::string::npos) << dump;
 }
 
 TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {

@@ -28,7 +28,8 @@ TEST(HelpText, EveryMenuItemAndEveryNumberedTopicHasItsText) {
     ASSERT_NE(t, nullptr) << "item " << key;
     EXPECT_FALSE(t->lines.empty()) << "item " << key;
   }
-  for (int n : {kHelpUsingHelp, kHelpMainMenu, kHelpEditorKeys, kHelpFormKeys, kHelpViewerKeys})
+  for (int n : {kHelpUsingHelp, kHelpMainMenu, kHelpEditorKeys, kHelpFormKeys, kHelpViewerKeys, kHelpReaderKeys,
+                kHelpQuickScanKeys})
     EXPECT_NE(FindHelpTopic(n), nullptr) << "topic " << n;
   EXPECT_EQ(FindHelpTopic(kHelpContents), nullptr);  // the contents is the list itself
   for (const HelpTopic& t : topics) {

@@ -136,7 +136,7 @@ class MenuRig : public UiRig {
       calls.push_back("readMessages(" + path + "," + (forum ? forum->ForumId() : std::string("none")) + ")");
       seenBase.push_back(MenuState().currentFileBase);
     };
-    m.composeMessage = [note](int mail) { note("composeMessage(" + std::to_string(mail) + ")"); };
+    m.composeMessage = [note](int mail, const ReplyHeader*) { note("composeMessage(" + std::to_string(mail) + ")"); };
     m.viewOutbox = [note](const std::string& p) { note("viewOutbox(" + p + ")"); };
     m.tagQuickScanList = [note](const std::string& p) { note("tagQuickScanList(" + p + ")"); };
     m.uploadFileAsMail = [note] { note("uploadFileAsMail"); };

@@ -8,8 +8,10 @@
 
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace kv::testutil {
 
@@ -23,6 +25,16 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// The lines, each with CR LF after it, as the programs write text files.
+inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
 }
 
 // Sets the access and modification times to a local date and time.

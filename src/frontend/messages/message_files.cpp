@@ -192,7 +192,7 @@ IndexResult MessageFile::IndexReceived(LineReader& lines) {
   ThreadList::iterator thread = threads_.end();
   bool threadOpen = false;  // a SOM began a thread that has no message yet
   auto finish = [&current](int64_t at) {
-    if (current) (*current)->bodyLength = static_cast<size_t>(at - (*current)->bodyStart);
+    if (current) (*current)->bodyLength = (*current)->indexedLength = static_cast<size_t>(at - (*current)->bodyStart);
   };
   TextLine line;
   while (lines.Next(line)) {
@@ -241,7 +241,7 @@ IndexResult MessageFile::IndexReplies(LineReader& lines) {
   bool newReply = false;
   bool ccPending = false;
   auto finish = [&current](int64_t at) {
-    if (current) (*current)->bodyLength = static_cast<size_t>(at - (*current)->bodyStart);
+    if (current) (*current)->bodyLength = (*current)->indexedLength = static_cast<size_t>(at - (*current)->bodyStart);
   };
   TextLine line;
   while (lines.Next(line)) {
@@ -382,6 +382,29 @@ std::string MessageFile::LoadMessageBody(MessageNode& node) {
       node.bodyLength = text.size();
     }
   }
+  return text;
+}
+
+int MessageFile::ReadRawMessage(const MessageNode& node, std::string& bytes) {
+  if (kind_ == MessageKind::PendingReplies) {
+    bytes = node.body;
+    return 0;
+  }
+  bytes.assign(node.indexedLength, '\0');
+  size_t got = 0;
+  int error = file_.Seek(node.bodyStart);
+  if (error == 0) error = file_.Read(bytes.data(), bytes.size(), got);
+  if (error == 0 && got != bytes.size()) error = kDosShortRead;
+  if (error != 0) bytes.clear();
+  return error;
+}
+
+std::string MessageFile::MessageHead(const MessageNode& node, size_t max) {
+  if (kind_ == MessageKind::PendingReplies) return node.body.substr(0, max);
+  std::string text(std::min(max, node.indexedLength), '\0');
+  size_t got = 0;
+  if (file_.Seek(node.bodyStart) != 0 || file_.Read(text.data(), text.size(), got) != 0) got = 0;
+  text.resize(got);
   return text;
 }
 

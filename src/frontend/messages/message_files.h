@@ -31,6 +31,9 @@ inline constexpr size_t kSubjectCapacity = 36;
 struct MessageIndexRecord {
   int64_t bodyStart = 0;  // the start line; for a reply, the line after its header
   size_t bodyLength = 0;
+  // The bytes the message takes in its file as indexed (LoadMessageBody
+  // may shorten bodyLength to what it loaded).
+  size_t indexedLength = 0;
   std::string headerText;  // pending replies: the header line with its ";"
   std::string body;        // pending replies: the text in memory
   int32_t messageNumber = 0;
@@ -100,6 +103,11 @@ class MessageFile {
   // The text of a message: at most kLoadedTextMax bytes; a message cut
   // there is trimmed back to its last whole line, with a warning.
   std::string LoadMessageBody(MessageNode& node);
+  // The message's bytes as its file holds them, whole (for saving a copy);
+  // a pending reply's text in memory. The DOS error of the read.
+  int ReadRawMessage(const MessageNode& node, std::string& bytes);
+  // At most max bytes from the message's start (its header lines).
+  std::string MessageHead(const MessageNode& node, size_t max);
   // Pending replies keep edited text in memory; other kinds ignore it.
   bool StoreMessageBody(MessageNode& node, std::string_view text);
 

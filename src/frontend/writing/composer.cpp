@@ -21,15 +21,6 @@ namespace {
 constexpr uint16_t kCmdKeep = kCmdUser;
 constexpr int kWrapWidth = 72;
 
-struct ReplyTo {
-  int32_t number;
-  std::string subject;
-};
-std::optional<ReplyTo>& PendingReplyTo() {
-  static std::optional<ReplyTo> r;
-  return r;
-}
-
 WritingInput& InputHook() {
   static WritingInput hook;
   return hook;
@@ -39,8 +30,7 @@ bool Ask(std::string_view prompt, std::string& text) { return AskText(prompt, te
 
 // Recipients typed, or picked from the address book when the answer is
 // empty (one pick after the other until Esc).
-bool AskRecipients(std::vector<std::string>& recipients) {
-  std::string typed;
+bool AskRecipients(std::vector<std::string>& recipients, std::string typed) {
   if (!Ask("To (empty: address book):", typed)) return false;
   if (!typed.empty()) {
     recipients.push_back(typed);
@@ -54,12 +44,11 @@ bool AskRecipients(std::vector<std::string>& recipients) {
   return !recipients.empty();
 }
 
-bool ComposeForum(const std::string& repPath) {
+bool ComposeForum(const std::string& repPath, const ReplyHeader* replyTo) {
   ForumDraft draft;
-  std::optional<ReplyTo> replyTo = PendingReplyTo();
-  ClearComposeReply();
   if (replyTo) {
-    draft.command = ForumReplyCommand(replyTo->number);
+    draft.command = ForumReplyCommand(replyTo->messageNumber);
+    draft.recipient = replyTo->from;
     draft.subject = replyTo->subject;
   } else {
     draft.command = std::string(kForumNewCommand);
@@ -68,14 +57,17 @@ bool ComposeForum(const std::string& repPath) {
       return false;
   }
   std::string text;
-  const std::string title = replyTo ? " Reply to #" + std::to_string(replyTo->number) + " " : " New message ";
+  const std::string title = replyTo ? " Reply to #" + std::to_string(replyTo->messageNumber) + " " : " New message ";
   if (!EditReplyText(title, text)) return false;
   return QueueReply(repPath, ForumHeaderLine(draft), text);
 }
 
-bool ComposeMail(const std::string& repPath) {
+bool ComposeMail(const std::string& repPath, const ReplyHeader* replyTo) {
   MailDraft draft;
-  if (!AskRecipients(draft.recipients) || !Ask("Subject:", draft.subject)) return false;
+  if (replyTo) draft.subject = ReplySubject(replyTo->subject);
+  if (!AskRecipients(draft.recipients, replyTo ? ReplyAddress(replyTo->from) : std::string()) ||
+      !Ask("Subject:", draft.subject))
+    return false;
   draft.receipt = MessageYesNo("Return receipt wanted?", false);
   std::string text;
   if (!EditReplyText(" Mail to " + draft.recipients.front() + " ", text)) return false;
@@ -90,9 +82,6 @@ bool AskText(std::string_view prompt, std::string& text) {
   if (InputHook()) return InputHook()(prompt, text);
   return InputLine(prompt, true, true, 79, text);
 }
-
-void SetComposeReply(int32_t number, const std::string& subject) { PendingReplyTo() = ReplyTo{number, subject}; }
-void ClearComposeReply() { PendingReplyTo().reset(); }
 
 bool EditReplyText(const std::string& title, std::string& text, bool* changed) {
   Screen& s = TheScreen();
@@ -120,9 +109,9 @@ bool EditReplyText(const std::string& title, std::string& text, bool* changed) {
   return true;
 }
 
-void ComposeMessage(int mail, const std::string& repPath) {
-  if (mail == 1) ComposeMail(repPath);
-  else ComposeForum(repPath);
+void ComposeMessage(int mail, const std::string& repPath, const ReplyHeader* reply) {
+  if (mail == 1) ComposeMail(repPath, reply);
+  else ComposeForum(repPath, reply);
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "frontend/messages/reply_writers.h"
 #include "platform/dos/files.h"
 #include "shared/formats/reply_file.h"
+#include "shared/formats/text.h"
 
 namespace kv {
 
@@ -39,6 +40,23 @@ std::string MailHeaderLine(const MailDraft& d) {
   const std::string first = d.recipients.empty() ? std::string() : d.recipients.front();
   return ";" + std::string(kMailCommand) + ";" + (d.receipt ? "Y" : "") + ";" + Field(first, 79) + ";" +
          Field(d.subject, 79);
+}
+
+std::string ReplyAddress(std::string_view from) {
+  const std::string text = TrimText(from);
+  const size_t open = text.rfind('[');
+  const size_t close = text.rfind(']');
+  if (open != std::string::npos && close != std::string::npos && close > open) return TrimText(text.substr(open + 1, close - open - 1));
+  const size_t blank = text.rfind(' ');
+  const std::string last = blank == std::string::npos ? text : text.substr(blank + 1);
+  if (last.find_first_of(",@:") != std::string::npos) return last;
+  return text;
+}
+
+std::string ReplySubject(std::string_view subject) {
+  const std::string text = TrimText(subject);
+  if (UpperAscii(text.substr(0, 3)) == "RE:") return text;
+  return "Re: " + text;
 }
 
 std::string MailBody(const MailDraft& d, std::string_view text) {

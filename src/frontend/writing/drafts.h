@@ -40,6 +40,11 @@ struct MailDraft {
 // The header names the first recipient; with more than one, the body begins
 // with a "TO:" line for each (the exchange then sends those instead).
 std::string MailHeaderLine(const MailDraft& draft);
+// A mail reply's first answers: the address in the author's text (the part
+// in brackets, else its last word when that holds ",", "@" or ":", else the
+// whole text), and the subject with "Re: " before it (once).
+std::string ReplyAddress(std::string_view from);
+std::string ReplySubject(std::string_view subject);
 std::string MailBody(const MailDraft& draft, std::string_view text);
 
 struct UploadDraft {

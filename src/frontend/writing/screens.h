@@ -8,13 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace kv {
+#include "frontend/messages/reply_header.h"
 
-// The reader's Reply sets the message answered before it calls the
-// composer; the next forum compose then writes a reply to it (and clears
-// this). Without it the forum composer writes a new message.
-void SetComposeReply(int32_t number, const std::string& subject);
-void ClearComposeReply();
+namespace kv {
 
 // How the writing screens ask for a line of text: the front end's input
 // dialog when installed, else the screen services' input line.
@@ -23,8 +19,11 @@ void SetWritingInput(WritingInput input);
 bool AskText(std::string_view prompt, std::string& text);
 
 // mail 1: a mail into repPath (CISMAIL.REP of the host); 0: a forum
-// message into the forum's REP file.
-void ComposeMessage(int mail, const std::string& repPath);
+// message into the forum's REP file. With the message answered (the
+// reader's Reply) a forum reply asks nothing and answers its number; a mail
+// reply starts its recipient and subject from the mail's author and
+// subject.
+void ComposeMessage(int mail, const std::string& repPath, const ReplyHeader* reply = nullptr);
 void ViewOutbox(const std::string& repPath);
 // Adds a file sent as mail to repPath (CISMAIL.REP).
 void UploadFileAsMail(const std::string& repPath);

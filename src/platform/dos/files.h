@@ -49,6 +49,8 @@ std::string ResolveDosNameForCreate(std::string_view path);
 
 bool FileExists(std::string_view path);      // a file (not a directory) is there
 bool IsDirectory(std::string_view path);
+// Both names are there and are one file (a link or another spelling).
+bool SameFile(std::string_view a, std::string_view b);
 // What a path names: a directory, something else, nothing (it or a
 // directory on the way is missing, or the name is too long or loops), or
 // unknown (it could not be looked at, as under a directory we may not

@@ -152,6 +152,12 @@ bool FileExists(std::string_view path) {
   return ::stat(ResolveDosName(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat sa, sb;
+  return ::stat(ResolveDosName(a).c_str(), &sa) == 0 && ::stat(ResolveDosName(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool IsDirectory(std::string_view path) {
   struct stat st;
   return ::stat(ResolveDosName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -28,6 +28,12 @@ bool IsForumStartLine(std::string_view line) { return line.starts_with("#: "); }
 bool IsForumVisitLine(std::string_view line) { return line.starts_with("#: 0 S0/Forum Header Ann"); }
 bool IsSubjectLine(std::string_view line) { return line.starts_with("Sb: "); }
 
+bool IsQuickScanHeaderLine(std::string_view line) {
+  if (line.empty() || line[0] < '0' || line[0] > '9') return false;
+  const size_t colon = line.find(':');
+  return colon != std::string_view::npos && colon >= 1 && colon <= 7;
+}
+
 MessageKind MessageKindOf(std::string_view fileName) {
   std::string_view ext = ExtensionOf(fileName);
   std::string_view base = StemOf(fileName);

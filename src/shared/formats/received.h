@@ -29,6 +29,9 @@ bool IsForumStartLine(std::string_view line);
 bool IsForumVisitLine(std::string_view line);
 // "Sb: " at the start: the subject of the current message.
 bool IsSubjectLine(std::string_view line);
+// A QuickScan header line: its first character a digit 0 to 9 and its first
+// ":" at position 2 to 8 (from 1).
+bool IsQuickScanHeaderLine(std::string_view line);
 
 // The kind of a message file, from its name alone.
 enum class MessageKind : uint8_t {

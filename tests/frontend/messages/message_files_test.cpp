@@ -12,7 +12,7 @@
 namespace kv {
 namespace {
 
-using testing::Lines;
+using testutil::CrLfLines;
 using testing::MessagesRig;
 
 std::vector<size_t> ThreadSizes(MessageFile& f) {
@@ -22,7 +22,7 @@ std::vector<size_t> ThreadSizes(MessageFile& f) {
 }
 
 std::string Mail(std::string_view subject, std::string_view text) {
-  return Lines({"Date:  15-Mar-94 10:31 EST", "From:  Somebody [70000,1]", std::string("Subj:  ") + std::string(subject),
+  return CrLfLines({"Date:  15-Mar-94 10:31 EST", "From:  Somebody [70000,1]", std::string("Subj:  ") + std::string(subject),
                 "", text, ""});
 }
 
@@ -33,7 +33,7 @@ TEST(MessageFilesTest, MailRetrievalsBecomeThreads) {
   rig.dir.Write("CISMAIL.MES", som1 + Mail("one", "a") + Mail("two", "b") + Mail("three", "c") + som2 +
                                    Mail("four", "d") +
                                    // a "Date:  " line of 24 characters inside a text splits nothing
-                                   Lines({"Date:  15-Mar-94 10:31 E", "more of four"}) + Mail("five", "e"));
+                                   CrLfLines({"Date:  15-Mar-94 10:31 E", "more of four"}) + Mail("five", "e"));
   auto f = MessageFile::Open(rig.dir / "CISMAIL.MES");
   ASSERT_TRUE(f) << (rig.errors.empty() ? "" : rig.errors[0]);
   EXPECT_EQ(f->Kind(), MessageKind::Mail);
@@ -59,7 +59,7 @@ TEST(MessageFilesTest, MailBeforeTheFirstRetrievalAndEmptyRetrievals) {
 TEST(MessageFilesTest, ForumVisitsNumbersSectionsAndSubjects) {
   MessagesRig rig;
   rig.dir.Write("IBMNET.MES",
-                Lines({"#: 7 S1/General", "Sb: before any visit", "text", "#: 0 S0/Forum Header Announcement",
+                CrLfLines({"#: 7 S1/General", "Sb: before any visit", "text", "#: 0 S0/Forum Header Announcement",
                        "Sb: IBM Users", "welcome", "#: 12345 (P) S3/Section name", "Sb: #12340-#Re: the thing",
                        "body", "#: 12346 S12/X", "Sb: 5 days - a word", "#: 99", "Sb: " + std::string(50, 'z'),
                        "#: 0 S0/Forum Header Announcement", "#: 200 S4/Y", "last line"}));
@@ -88,12 +88,12 @@ TEST(MessageFilesTest, ForumVisitsNumbersSectionsAndSubjects) {
   }
   // The last message keeps every line to the end of the file.
   const std::string last = f->LoadMessageBody(f->Messages().back());
-  EXPECT_EQ(last, Lines({"#: 200 S4/Y", "last line"}));
+  EXPECT_EQ(last, CrLfLines({"#: 200 S4/Y", "last line"}));
 }
 
 TEST(MessageFilesTest, AForumFileWithoutVisitsIsOneThread) {
   MessagesRig rig;
-  rig.dir.Write("IBMNET.MES", Lines({"#: 1 S1/A", "x", "#: 2 S1/A", "y", "#: 3 S2/B"}));
+  rig.dir.Write("IBMNET.MES", CrLfLines({"#: 1 S1/A", "x", "#: 2 S1/A", "y", "#: 3 S2/B"}));
   auto f = MessageFile::Open(rig.dir / "IBMNET.MES");
   ASSERT_TRUE(f);
   EXPECT_EQ(ThreadSizes(*f), (std::vector<size_t>{3}));
@@ -117,7 +117,7 @@ TEST(MessageFilesTest, FoldersAreOneThreadAndEmptyFilesAreRefused) {
 TEST(MessageFilesTest, DuplicatesWithinAVisitLeaveTheLaterCopy) {
   MessagesRig rig;
   rig.AddForum(/*skipDuplicates=*/true);
-  rig.dir.Write("IBMNET.MES", Lines({"#: 0 S0/Forum Header Ann", "#: 500 S1/A", "first copy", "#: 501 S1/A",
+  rig.dir.Write("IBMNET.MES", CrLfLines({"#: 0 S0/Forum Header Ann", "#: 500 S1/A", "first copy", "#: 501 S1/A",
                                      "#: 500 S1/A", "second copy", "#: 0 S0/Forum Header Ann", "#: 500 S1/A",
                                      "other visit"}));
   auto f = MessageFile::Open(rig.dir / "IBMNET.MES");
@@ -130,7 +130,7 @@ TEST(MessageFilesTest, DuplicatesWithinAVisitLeaveTheLaterCopy) {
 TEST(MessageFilesTest, DeleteMarksGoToTheDltFileAndTheForumsBit) {
   MessagesRig rig;
   ForumNode& forum = rig.AddForum();
-  rig.dir.Write("IBMNET.MES", Lines({"#: 9 S1/A", "#: 10 S1/A", "#: 11 S1/A", "#: 0 S0/Forum Header Ann"}));
+  rig.dir.Write("IBMNET.MES", CrLfLines({"#: 9 S1/A", "#: 10 S1/A", "#: 11 S1/A", "#: 0 S0/Forum Header Ann"}));
   {
     auto f = MessageFile::Open(rig.dir / "IBMNET.MES");
     ASSERT_TRUE(f);
@@ -154,7 +154,7 @@ TEST(MessageFilesTest, AFileOfNoForumStillWritesItsMarksAndTouchesNoBit) {
   MessagesRig rig;
   ForumNode& forum = rig.AddForum();
   forum.SetPendingFlags(0);
-  rig.dir.Write("OTHER.MES", Lines({"#: 5 S1/A"}));
+  rig.dir.Write("OTHER.MES", CrLfLines({"#: 5 S1/A"}));
   {
     auto f = MessageFile::Open(rig.dir / "OTHER.MES");
     ASSERT_TRUE(f);
@@ -166,7 +166,7 @@ TEST(MessageFilesTest, AFileOfNoForumStillWritesItsMarksAndTouchesNoBit) {
 
 TEST(MessageFilesTest, ADltFileThatCannotBeWrittenIsReported) {
   MessagesRig rig;
-  rig.dir.Write("IBMNET.MES", Lines({"#: 5 S1/A"}));
+  rig.dir.Write("IBMNET.MES", CrLfLines({"#: 5 S1/A"}));
   std::filesystem::create_directory(rig.dir / "IBMNET.DLT");
   auto f = MessageFile::Open(rig.dir / "IBMNET.MES");
   ASSERT_TRUE(f);

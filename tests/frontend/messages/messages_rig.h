@@ -55,14 +55,4 @@ class MessagesRig {
   bool answerYes = true;
 };
 
-// "#: n Sn/Name" message blocks and the like, with CR LF line ends.
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view l : lines) {
-    out += l;
-    out += "\r\n";
-  }
-  return out;
-}
-
 }  // namespace kv::testing

@@ -31,7 +31,6 @@
 namespace kv {
 namespace {
 
-using testing::Lines;
 using testing::MessagesRig;
 
 std::string Golden(const std::string& name) {
@@ -55,6 +54,7 @@ class Writing : public ::testing::Test {
     InitAddressBook();
     SetWritingInput([this](std::string_view prompt, std::string& text) {
       prompts.emplace_back(prompt);
+      given.push_back(text);
       if (answers.empty()) return false;
       text = answers.front();
       answers.pop_front();
@@ -63,7 +63,6 @@ class Writing : public ::testing::Test {
   }
   void TearDown() override {
     SetWritingInput(nullptr);
-    ClearComposeReply();
     ClearAddressBook();
     ClearHostNodes();
     SetDataDirectory("");
@@ -74,6 +73,7 @@ class Writing : public ::testing::Test {
   MessagesRig msg;  // after the screen rig: its clock is the one in use
   std::deque<std::string> answers;
   std::vector<std::string> prompts;
+  std::vector<std::string> given;  // the text each question started with
 };
 
 std::vector<ReplyBlock> ReadBack(const std::string& path, bool mail) {
@@ -104,10 +104,12 @@ TEST_F(Writing, ANewForumMessageAndAReplyAreWrittenAsTheUploadReadsThem) {
 
   // The reader's Reply: no questions, the reply goes after the message.
   std::filesystem::remove(Rep("IBMNET.REP"));
-  SetComposeReply(4521, "Disk cache sizes");
+  ReplyHeader answered;
+  answered.messageNumber = 4521;
+  answered.subject = "Disk cache sizes";
   prompts.clear();
   ui.Keys("Try 2 MB.<F10>");
-  ComposeMessage(0, Rep("IBMNET.REP"));
+  ComposeMessage(0, Rep("IBMNET.REP"), &answered);
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(msg.dir.Read("IBMNET.REP"), Golden("forum_reply.rep"));
   blocks = ReadBack(Rep("IBMNET.REP"), false);
@@ -116,7 +118,7 @@ TEST_F(Writing, ANewForumMessageAndAReplyAreWrittenAsTheUploadReadsThem) {
   EXPECT_TRUE(reply.IsReply());
   EXPECT_EQ(reply.command, "REPLY 4521");
 
-  // A second compose joins the file; the reply context was used up.
+  // A second compose joins the file: without the message answered it is a new one.
   answers = {"Sysop", "Thanks", "1"};
   ui.Keys("x<F10>");
   ComposeMessage(0, Rep("IBMNET.REP"));
@@ -142,6 +144,33 @@ TEST_F(Writing, AMailToTwoAddressBookEntriesWithAReceipt) {
   EXPECT_TRUE(h.receipt);
   EXPECT_EQ(h.recipient, "71234,56");
   EXPECT_EQ(h.subject, "Meeting");
+}
+
+TEST_F(Writing, AMailReplyStartsFromTheAuthorsAddressAndTheSubject) {
+  ReplyHeader answered;
+  answered.from = "Jane Doe 71234,567";
+  answered.subject = "Lunch";
+  answers = {"71234,567", "Re: Lunch"};  // taken as they were offered
+  ui.Keys("Fine.<F10>");
+  ComposeMessage(1, Rep("CISMAIL.REP"), &answered);
+  EXPECT_EQ(given, (std::vector<std::string>{"71234,567", "Re: Lunch"}));
+  auto blocks = ReadBack(Rep("CISMAIL.REP"), true);
+  ASSERT_EQ(blocks.size(), 1u);
+  const MailReplyHeader h = ParseMailReplyHeader(HeaderText(blocks[0].header.text));
+  EXPECT_EQ(h.recipient, "71234,567");
+  EXPECT_EQ(h.subject, "Re: Lunch");
+
+  struct Case {
+    const char* from;
+    const char* address;
+  } cases[] = {{"Jane Doe 71234,567", "71234,567"},
+               {"John Smith [70000,100]", "70000,100"},
+               {" INTERNET:b@x.org ", "INTERNET:b@x.org"},
+               {"Kivra!", "Kivra!"},
+               {"Ann Lee", "Ann Lee"}};
+  for (const Case& c : cases) EXPECT_EQ(ReplyAddress(c.from), c.address) << c.from;
+  EXPECT_EQ(ReplySubject("re: Lunch"), "re: Lunch");
+  EXPECT_EQ(ReplySubject(" Drivers "), "Re: Drivers");
 }
 
 TEST_F(Writing, EscapeWithoutTextWritesNothingAndFieldsKeepTheirPlaces) {
