@@ -4,9 +4,13 @@
 #include "frontend/desktop.h"
 #include "frontend/messages/message_ui.h"
 #include "frontend/help.h"
+#include "frontend/listing_screens.h"
 #include "frontend/main_menu.h"
 #include "frontend/online_runs.h"
 #include "frontend/popups.h"
+#include "frontend/request_screens.h"
+#include "frontend/text_file_editor.h"
+#include "frontend/upload_list.h"
 #include "frontend/reader/message_reader.h"
 #include "frontend/reader/quickscan_tagger.h"
 #include "frontend/shell.h"
@@ -28,6 +32,17 @@ FrontEndModules BuiltModules() {
   m.runOnlineProcessor = RunOnlineProcessor;
   m.runMessageManager = RunMessageManager;
   m.forumsChanged = ForumsChanged;
+  m.enterDownloadRequests = EnterDownloadRequests;
+  m.whatsNewThisWeek = WhatsNewThisWeek;
+  m.onlineProcessFileName = OnlineProcessFileName;
+  m.customLibraryScans = CustomLibraryScans;
+  m.shortListings = ShortListings;
+  m.longListings = LongListings;
+  m.editDownloadList = EditDownloadList;
+  m.editTextFile = EditTextFile;
+  m.editUploadList = EditUploadList;
+  m.viewGif = ViewGif;
+  m.customMessageProcessing = CustomMessageProcessing;
   m.readMessages = ReadMessages;
   m.tagQuickScanList = TagQuickScanList;
 

@@ -122,7 +122,7 @@ TEST(MainMenu, ItemsOfModulesNotBuiltStayDisabled) {
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemReadMail));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemOutbox));
   EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemGeneralConfig));
-  EXPECT_FALSE(TheMainMenu().menu->IsItemEnabled(kItemEditor));
+  EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemEditor));  // built: the text editor
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemPass1));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemFirstService));
   EXPECT_TRUE(TheMainMenu().menu->IsItemEnabled(kItemSelectForum));

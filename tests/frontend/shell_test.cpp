@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "frontend/keyboard_hook.h"
+#include "frontend/modules.h"
+#include "frontend/popups.h"
+#include "frontend/request_screens.h"
 #include "frontend/options.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
@@ -311,6 +314,17 @@ TEST_F(FrontEndShell, AProgramRunsOnTheScreenAsItIsWithoutTheShell) {
   RunProgram("viewer a b");
   EXPECT_EQ(Log(), "Error 2 on viewer a b\n");
   EXPECT_EQ(Cells(), before);
+}
+
+TEST_F(FrontEndShell, AGifPickedInTheGifDirectoryGoesToTheViewer) {
+  Config().SetGifDir("/pics");
+  Modules().popupFileSelect = dialogs::PopupFileSelect;
+  rig_.Keys("SUNSET<Enter>");
+  ViewGif();
+  Modules() = FrontEndModules{};
+  Config().SetGifDir("");
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].argv, (std::vector<std::string>{"/opt/kivra/kvgif", "/pics/SUNSET.GIF"}));
 }
 
 TEST_F(FrontEndShell, TheViewerAndTheMessageManagerComeFromTheHomeDirectory) {
