@@ -17,6 +17,7 @@
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
+#include "passes/navigation.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -41,6 +42,7 @@ void PlugInParts(SessionContext& session) {
   session.parts.leaveConference = LeaveConference;
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
+  session.parts.sendGo = SendGo;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

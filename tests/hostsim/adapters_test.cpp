@@ -213,6 +213,38 @@ TEST(Program, ATranscriptOrFixtureItCannotUseIsAnError) {
             "hostsim: " + fx.dir + "/faults.txt:2: a delay is milliseconds from 0 to 86400000 (a day)\n");
 }
 
+// A strict script that the terminal leaves: the program says where in its
+// transcript and ends with exit code 1.
+TEST(Program, AStrictScriptThatDivergesEndsWithOne) {
+  testutil::TempDir d;
+  d.Write("service.txt", "line = direct\nanswer_delay_ms = 20\npace = off\n");
+  d.Write("accounts.txt", "70000,100 SECRET\n");
+  d.Write("entry.txt", "expect \"GO IBMNET\"\nreply \"\\r\\nForum !\\a\"\nexpect OFF\n");
+  Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", d.path(), "--script", d.path() + "/entry.txt",
+                "--transcript", d.path() + "/transcript.txt", "--no-times", "--once", "--grace", "300"},
+               d.path() + "/stderr.txt");
+  int port = prog.Port();
+  ASSERT_GT(port, 0);
+  int fd = ConnectLoopback(port);
+  ASSERT_GE(fd, 0);
+  auto say = [&](const std::string& line, const std::string& until) {
+    EXPECT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string got = ReadFdUntil(fd, until);
+    EXPECT_NE(got.find(until), std::string::npos) << line << " gave " << got;
+  };
+  say("\r", "User ID: ");
+  say("70000,100\r", "Password: ");
+  say("SECRET\r", "!\a");
+  say("GO IBMNET\r", "Forum !\a");
+  say("BYE\r", "BYE\r\n");
+  close(fd);
+  EXPECT_EQ(prog.Wait(), 1);
+  std::string t = testutil::ReadFile(d.path() + "/transcript.txt");
+  const std::string where = "script " + d.path() + "/entry.txt:3: expected \"OFF\", got \"BYE\"; no more answers";
+  EXPECT_NE(t.find("! " + where + "\n"), std::string::npos) << t;
+  EXPECT_NE(d.Read("stderr.txt").find("hostsim: " + where + "\n"), std::string::npos) << d.Read("stderr.txt");
+}
+
 TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {
   TempFixture fx;
   Program prog({"--listen", "tcp://0.0.0.0:0", "--fixture", fx.dir});

@@ -34,6 +34,9 @@ TEST(Fixture, TheDemoWorldLoadsCleanly) {
   EXPECT_TRUE(fx.FindAccount("70000,200")->briefLogon);
   EXPECT_EQ(fx.netB.ending, Ending::Eot);
   EXPECT_NE(fx.whatsNew.find("What's New"), std::string::npos);
+  ASSERT_EQ(fx.forums.size(), 2u);
+  EXPECT_EQ(fx.forums[0].libraries.size(), 3u);
+  EXPECT_FALSE(fx.forums[1].member);
 }
 
 TEST(Fixture, EveryFileAndSetting) {
@@ -234,7 +237,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

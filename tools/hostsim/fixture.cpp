@@ -8,24 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/hostsim/text.h"
+
 namespace kv::hostsim {
 
 namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
-                                         "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt"};
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+                                         "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
+                                         "forums.txt",   "script.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -88,13 +79,13 @@ bool ParseFraction(const std::string& s, double& v) {
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) {
   size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  key = Trim(line.substr(0, eq));
+  key = TrimSpace(line.substr(0, eq));
   raw = line.substr(eq + 1);
   return !key.empty();
 }
 
 bool IsComment(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = TrimSpace(line);
   return t.empty() || t[0] == '#';
 }
 
@@ -252,7 +243,7 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
 bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
   NetworkSettings* net = nullptr;
   return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
-    std::string t = Trim(l);
+    std::string t = TrimSpace(l);
     if (t.front() == '[') {
       std::string name = Upper(t);
       if (name == "[A]") net = &fx.netA;
@@ -410,8 +401,10 @@ std::string NormaliseNumber(const std::string& number) {
   return out;
 }
 
+bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
+
 bool ParseValue(const std::string& raw, std::string& value) {
-  std::string t = Trim(raw);
+  std::string t = TrimSpace(raw);
   value.clear();
   if (t.empty() || t[0] != '"') {
     value = t;
@@ -479,11 +472,14 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
+    return false;
+  if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadStrictScript(base + "script.txt", false, fx.script, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);
   ReadText(base + "whatsnew.txt", fx.whatsNew);
