@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bplus/transfer_part.h"
 #include "datafiles/address_book.h"
 #include "datafiles/data_files.h"
 #include "datafiles/externals.h"
@@ -15,6 +16,8 @@
 #include "datafiles/host_database.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
+#include "platform/dos/signals.h"
+#include "passes/navigation.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -38,6 +41,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.enterConference = EnterConference;
   session.parts.leaveConference = LeaveConference;
   session.parts.conferenceKey = ConferenceKey;
+  session.parts.makeTransfer = bplus::MakeSessionTransfer;
+  session.parts.sendGo = SendGo;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {
@@ -45,6 +50,9 @@ int OnlineMain(const std::vector<std::string>& args) {
     std::fputs(OnlineHelpText(), stdout);
     return 0;
   }
+  // SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run as an abort does: the
+  // line hung up, the records closed, the configuration written back.
+  HoldEndSignals();
 
   // The session's state for the whole run.
   ScopedSession session;
@@ -58,6 +66,7 @@ int OnlineMain(const std::vector<std::string>& args) {
   if (!fatal.empty()) {
     ShowFatal(fatal);
     RunExitProcs();
+    if (int sig = EndSignal()) EndBySignal(sig);
     return 0;
   }
 
@@ -90,6 +99,8 @@ int OnlineMain(const std::vector<std::string>& args) {
 
   RunOnline(session->settings.passMode, session->settings.passArgument);
   RunExitProcs();
+  // Ended cleanly on a signal: the exit status says which one.
+  if (int sig = EndSignal()) EndBySignal(sig);
   return 0;
 }
 

@@ -173,6 +173,11 @@ class BPlusLink {
 
  protected:
   void ResetLinkParams();
+  // The status procedure, with the transfer layer's first and last calls.
+  void Status(bool starting, bool ending) {
+    if (hooks_.status) hooks_.status(starting, ending);
+  }
+  void SetStatusHook(std::function<void(bool, bool)> status) { hooks_.status = std::move(status); }
 
  private:
   enum class ResyncResult { None, PacketStart, Digit, Aborted };

@@ -69,6 +69,10 @@ RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
     result.error = err;
     return result;
   }
+  if (file.Size() > static_cast<int64_t>(recordSize) * kMaxListRecords) {
+    result.stage = RecordLoad::kNoMemory;
+    return result;
+  }
   Bytes record(recordSize);
   for (;;) {
     size_t got = 0;

@@ -32,10 +32,16 @@ struct RecordLoad {
   int error = 0;  // the DOS error of an open or read failure
 };
 
+// The most records a list of the online data files holds: the lists and
+// their pick lists count their items in 16 bits.
+inline constexpr int64_t kMaxListRecords = 32767;
+
 // Reads a file of fixed-size records and hands each whole record to take,
 // in file order. A trailing partial record is a read error (100); the
 // records before it have been taken. An allocation failure inside take ends
-// the load with kNoMemory.
+// the load with kNoMemory, and so does a file of more than kMaxListRecords
+// records, before anything is read. Only a regular file is read (else the
+// open fails with 5).
 RecordLoad ReadRecordFile(std::string_view path, size_t recordSize,
                           const std::function<void(ByteView record)>& take);
 // Reports a load that did not complete through ReportLoadError:

@@ -1,7 +1,12 @@
 #include "passes/step.h"
 
 #include "datafiles/forum_database.h"
+#include "datafiles/host_database.h"
+#include "passes/pass_state.h"
 #include "passes/work_files.h"
+#include "session/capture.h"
+#include "session/session_context.h"
+#include "shared/dates.h"
 #include "session/session_window.h"
 
 namespace kv {
@@ -10,10 +15,14 @@ void WaitServicePrompt(SessionWindow& w) { w.WaitForText(kServicePrompt); }
 
 void AllowHostTransfers(SessionWindow& w, bool on) { w.SetFlag(kHostTransferAllowed, on); }
 
-ForumVisit& TheForumVisit() {
-  static ForumVisit visit;
-  return visit;
+PassState& ThePassState() {
+  std::unique_ptr<LayerState>& slot = TheSession().passState;
+  if (!slot) slot = std::make_unique<PassState>();
+  // Only this function fills the slot.
+  return static_cast<PassState&>(*slot);
 }
+
+ForumVisit& TheForumVisit() { return ThePassState().visit; }
 
 void BeginForumVisit(std::string_view workFileBase) {
   TheForumVisit() = ForumVisit{};
@@ -22,6 +31,16 @@ void BeginForumVisit(std::string_view workFileBase) {
 
 std::optional<std::string> VisitWorkFile(std::string_view ext) {
   return ForumWorkFile(TheForumVisit().workFileBase, ext);
+}
+
+void CaptureMessageHeader(std::string_view numberLine, std::string_view subject) {
+  const HostRecord* host = CurrentHost();
+  CaptureLine(numberLine);
+  CaptureLine("    " + DateString() + "  " + TimeString());
+  CaptureLine("Sb: " + std::string(subject));
+  CaptureLine("Fr: Kivra");
+  CaptureLine("To: " + (host ? host->UserName() + " " + host->UserId() : std::string(" ")));
+  CaptureLine("");
 }
 
 void SetArrival(Arrival what, bool on) {

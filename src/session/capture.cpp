@@ -88,14 +88,23 @@ void SessionLog::LogChar(char c, const SessionErrorProc& report) {
   if (!open_) return;
   int err = file_.Write(std::string_view(&c, 1));
   if (err != 0) {
-    Close();
-    if (report) report(static_cast<uint16_t>(err + 10000), "Error writing to session log, session capture aborted");
+    file_.Close();
+    open_ = false;
+    ReportWriteError(err, report);
   }
 }
 
-void SessionLog::Close() {
-  file_.Close();
+void SessionLog::Close(const SessionErrorProc& report) {
+  if (!open_) return;
+  // What the buffer still holds goes to disk now; when it cannot, that is
+  // a failed write like any other.
+  int err = file_.Close();
   open_ = false;
+  if (err != 0) ReportWriteError(err, report);
+}
+
+void SessionLog::ReportWriteError(int err, const SessionErrorProc& report) {
+  if (report) report(static_cast<uint16_t>(err + 10000), "Error writing to session log, session capture aborted");
 }
 
 // ---- capture

@@ -57,10 +57,14 @@ class SessionLog {
   // A failure is reported through `report` and leaves the log closed.
   bool Open(bool fresh, const SessionErrorProc& report, std::string_view path = kFileName);
   void LogChar(char c, const SessionErrorProc& report);
-  void Close();  // errors ignored
+  // Flushes and closes; a failure is reported as a failed write (through
+  // `report` when there is one).
+  void Close(const SessionErrorProc& report = {});
   bool IsOpen() const { return open_; }
 
  private:
+  static void ReportWriteError(int err, const SessionErrorProc& report);
+
   BufferedWriter file_;
   bool open_ = false;
 };
@@ -110,7 +114,7 @@ SessionLog& TheSessionLog();
 // run, appended to otherwise.
 bool OpenSessionLog(const SessionErrorProc& report);
 inline void LogSessionChar(char c, const SessionErrorProc& report) { TheSessionLog().LogChar(c, report); }
-inline void CloseSessionLog() { TheSessionLog().Close(); }
+inline void CloseSessionLog(const SessionErrorProc& report = {}) { TheSessionLog().Close(report); }
 
 // Shorthands on the program's capture, under the names the callers use.
 bool OpenCapture(std::string_view name, bool open, bool overwrite);

@@ -27,6 +27,7 @@ namespace {
 constexpr char kCr = '\r';
 constexpr uint16_t kNoCurrentHost = 8906;
 constexpr uint16_t kDialerInitError = 10008;
+constexpr uint16_t kDialStringRefused = 19950;  // shown as the modem's "misc" error
 constexpr size_t kBufferSize = 4096;
 constexpr size_t kFlowHigh = 3700;
 constexpr size_t kFlowLow = 3300;
@@ -386,6 +387,16 @@ bool DialHost(SessionWindow& w) {
     }
     w.SetOnline(HostLogon(w));
     return w.Online();
+  }
+
+  // A CR in the number would end the dial command early and leave the rest
+  // to the modem as a command of its own: such a number is never dialled.
+  for (auto [what, text] : {std::pair{"phone number", host.PhoneNumber()}, {"dial prefix", host.DialPrefix()}}) {
+    std::string bad = ControlCharIn(text);
+    if (bad.empty()) continue;
+    w.ReportError(kDialStringRefused, "The " + std::string(what) + " of " + host.HostName() +
+                                          " holds a control character (" + bad + "); nothing was dialled");
+    return false;
   }
 
   if (!ui.OpenDialer()) {

@@ -8,8 +8,10 @@
 #include "datafiles/host_database.h"
 #include "platform/comms/event_timer.h"
 #include "platform/dos/files.h"
+#include "platform/dos/signals.h"
 #include "platform/screen/key_codes.h"
 #include "session/activity_log.h"
+#include "session/capture.h"
 #include "session/connection.h"
 #include "session/manual_terminal.h"
 #include "session/online_ui.h"
@@ -67,6 +69,9 @@ std::string Stats() {
   return text;
 }
 
+// What AwaitAnswer gives when a signal asked the program to end meanwhile.
+constexpr char kEndedBySignal = '\0';
+
 // The 30-second wait of a question: returns the upper-cased key that answer
 // accepted, or nothing when the time ran out. With attention set the
 // success cue sounds every 2 seconds while it waits.
@@ -76,6 +81,7 @@ std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>&
   timer.StartSeconds(kAnswerSeconds);
   int64_t lastSecond = 0;
   for (;;) {
+    if (EndSignal()) return kEndedBySignal;
     if (timer.Expired()) return std::nullopt;
     if (ui.KeyPressed()) {
       char c = static_cast<char>(std::toupper(KeyChar(ui.ReadKey())));
@@ -140,8 +146,8 @@ bool WaitTimeoutHook(SessionWindow&) {
   OnlineUi& ui = TheOnlineUi();
   ui.OpenMessageBox("A WAIT timed out.  Abort session? (30 seconds to respond) [N]");
   std::optional<char> answer = AwaitAnswer(true, [](char c) { return c == 'Y' || c == 'N'; });
-  bool abort = !answer || *answer == 'Y';
-  if (abort) LogSessionAborted(AbortReason::Timeout, Stats());
+  bool abort = !answer || *answer == 'Y' || *answer == kEndedBySignal;
+  if (abort) LogSessionAborted(answer == kEndedBySignal ? AbortReason::UserAbort : AbortReason::Timeout, Stats());
   ui.CloseMessageBox();
   return abort;
 }
@@ -150,6 +156,8 @@ bool WaitTimeoutHook(SessionWindow&) {
 
 void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
   OnlineUi& ui = TheOnlineUi();
+  // Told to end before anything began: there is no session to end.
+  if (EndSignal()) return;
   SessionParts& parts = TheSession().parts;
   bool noDial = mode == PassMode::Manual && TheSession().settings.noDialSwitch;
   bool online = w.Online() || noDial;
@@ -257,6 +265,10 @@ void RunOnline(PassMode mode, const std::string& argument) {
   RunPass(mode, argument, *w);
 
   if (w->Flag(kConferenceOn)) talk::LeaveConference(*w);
+  // The records go to disk while the error line can still tell that they
+  // could not; the window's destructor would close them without a word.
+  CloseSessionLog(w->ErrorReporter());
+  OpenCapture("", false, false);
   talk::EraseSessionWindow(*w);
   w.reset();
 

@@ -6,6 +6,13 @@
 
 namespace kv {
 
+void HostTransfer::OfferTransfer(char direction, std::string_view localName) {
+  (void)direction;
+  (void)localName;
+  // Seam: only the transfer layer keeps offers.
+  NoteSeam("the offered-names registry of the file transfer");
+}
+
 void HostTransferStandIn::AnswerEnq() {
   // Seam: the transfer layer answers ENQ and resets its parameters.
   NoteSeam("the file transfer's answer to ENQ");

@@ -4,6 +4,7 @@
 // the terminal identification. The transfer layer supplies the real object;
 // until then the stand-in answers only the identification.
 
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -20,6 +21,13 @@ class HostTransfer {
   virtual bool RunHostSession() = 0;
   // ESC I, with the size of the text window the session draws in.
   virtual void SendTerminalId(int rows, int columns) = 0;
+  // The step that asks the host for a file names the direction ('D' the
+  // host sends, 'U' we send) and the local file; only a request for it
+  // may use that name (and only an offered file is ever uploaded).
+  virtual void OfferTransfer(char direction, std::string_view localName);
+  virtual void WithdrawOffer() {}
+  // The outcome of the last transfer request.
+  virtual bool TransferOk() const { return false; }
 };
 
 class HostTransferStandIn : public HostTransfer {

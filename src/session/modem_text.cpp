@@ -17,6 +17,15 @@ std::string UpperCase(std::string_view text) {
   return s;
 }
 
+std::string ControlCharIn(std::string_view text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch) & 0x7F;
+    if (c == 0x7F) return "^?";
+    if (c < 0x20) return std::string{'^', static_cast<char>(c + '@')};
+  }
+  return {};
+}
+
 std::string DialCommand(std::string_view dialPrefix, bool toneDial) {
   std::string prefix = TrimBlanks(dialPrefix);
   if (prefix.empty()) prefix = "AT";

@@ -13,6 +13,11 @@ namespace kv {
 // letter case, "AT" alone when it is empty; then "DT" (tone) or "DP".
 std::string DialCommand(std::string_view dialPrefix, bool toneDial);
 
+// The first control character of a text that goes into a modem command,
+// as "^M" (DEL as "^?"); empty when there is none. A byte with its eighth
+// bit set counts by its low seven bits, as a modem reads commands.
+std::string ControlCharIn(std::string_view text);
+
 // What the modem sends as a string is given: "~" is a pause, "|" a CR.
 // The characters that actually go out.
 std::string ModemStringSent(std::string_view text);

@@ -23,6 +23,14 @@ namespace kv {
 
 class OnlineUi;
 
+// State that a layer above the session keeps for the run (the passes'
+// forum visit and first-GO mark): it lives, and is reset, with the session
+// context. The layer derives its own struct and reaches it through an
+// accessor of its own.
+struct LayerState {
+  virtual ~LayerState() = default;
+};
+
 // What the online start-up leaves for the whole run.
 struct OnlineSettings {
   PassMode passMode = PassMode::Manual;
@@ -75,6 +83,9 @@ struct SessionContext {
   // The manual terminal's: the capture file name its Capture command
   // offers, the one typed last.
   std::string offeredCaptureName = "CAPTURE.CAP";
+
+  // The passes' state (made by the passes when first needed).
+  std::unique_ptr<LayerState> passState;
 };
 
 // The installed context (the built-in one when none is).

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
@@ -12,6 +13,7 @@
 #include "shared/config/colour_sets.h"
 #include "shared/ui/frames.h"
 #include "shared/ui/furniture.h"
+#include "session/stats.h"
 
 namespace kv {
 
@@ -158,6 +160,7 @@ HostTransfer& SessionWindow::Transfer() {
 // ---- event loop
 
 uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
+  if (EndSignal()) LeaveOnEndSignal();
   uint8_t c = 0;
   // Every received character and key restarts the inactivity timer. For a
   // character that is only shown, the restart is made when the line falls
@@ -206,6 +209,17 @@ bool SessionWindow::HandleAbort() {
   if (!abortPoint_.Armed()) return false;
   if (!abortHook_ || abortHook_(*this)) abortPoint_.Leave();
   return false;
+}
+
+void SessionWindow::LeaveOnEndSignal() {
+  if (!abortPoint_.Armed()) return;
+  // Asked from outside to end: the session ends as an abort the user agreed
+  // to, without the question.
+  std::string stats;
+  int32_t cps = 0;
+  SessionStats(stats, cps);
+  LogSessionAborted(AbortReason::UserAbort, stats);
+  abortPoint_.Leave();
 }
 
 void SessionWindow::HandleTimeout() {

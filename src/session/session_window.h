@@ -119,6 +119,10 @@ class SessionWindow : public CommandWindow {
   // point is disarmed or the hook declined; otherwise it does not return.
   bool HandleAbort();
   void HandleTimeout();
+  // A signal noted that the program must end (platform/dos/signals.h):
+  // while the point is armed, writes the user-abort line and leaves through
+  // it; otherwise returns. The event step asks first of all.
+  void LeaveOnEndSignal();
   // The dispatcher's arming: runs body with the abort point armed; 0 when it
   // returned, 1 when an abort or time-out left it.
   int RunArmed(const std::function<void()>& body) { return abortPoint_.Run(body); }

@@ -42,6 +42,7 @@ struct LinkRig {
   std::string sent;           // what the link put on the line
   // Runs at every poll of the link's port, after `sent` took the new bytes.
   std::function<void(LinkRig&, const std::string& fresh)> responder;
+  LinkHooks hooks;  // the rig's keys and status record, for a link made later
   std::unique_ptr<BPlusLink> link;
 
   explicit LinkRig(uint32_t baud = 2400) {
@@ -50,7 +51,6 @@ struct LinkRig {
     options.line.baud = baud;
     line = MakeInProcessLine(0, options);
     line.dce->SetService([this] { Pump(); });
-    LinkHooks hooks;
     hooks.keyPressed = [this] { return !keys.empty(); };
     hooks.readKey = [this] {
       uint16_t k = keys.front();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -163,6 +164,25 @@ TEST_F(HostFiles, LoadErrorsAreReportedOnlyWhileTheSwitchIsOn) {
   EXPECT_FALSE(LoadHosts());
   EXPECT_EQ(ReportedMessages(),
             (std::vector<std::string>{"Error 2 opening Hosts file", "Error 100 reading Hosts file"}));
+}
+
+// More hosts than a list can count, or no file at all: refused before a
+// record is read, as the load reports such failures.
+TEST_F(HostFiles, WhatNoListCanHoldIsRefusedUnread) {
+  SetShowLoadErrors(true);
+  {
+    std::FILE* f = std::fopen((dir / "HOSTS.DB").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(fileno(f), static_cast<off_t>(HostRecord::kSize) * (kMaxListRecords + 1)), 0);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(LoadHosts());
+  EXPECT_TRUE(HostList().empty());
+  std::remove((dir / "HOSTS.DB").c_str());
+  ASSERT_EQ(::mkdir((dir / "HOSTS.DB").c_str(), 0755), 0);
+  EXPECT_FALSE(LoadHosts());
+  EXPECT_EQ(ReportedMessages(),
+            (std::vector<std::string>{"Not enough memory to load Hosts file", "Error 5 opening Hosts file"}));
 }
 
 TEST_F(HostFiles, FindsALowerCaseFileName) {

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "e2e/online_world.h"
 #include "testutil/hostsim_world.h"
 #include "testutil/process.h"
 #include "testutil/temp_dir.h"
@@ -23,21 +25,13 @@ namespace {
 
 using testutil::Process;
 using testutil::ProcessSpec;
-using testutil::Tool;
 using hostsim::DialOutcome;
 using hostsim::Fault;
 using hostsim::NetworkKind;
 
-constexpr const char* kNow = "1993-03-05 07:04:09";
 // Both programs' clocks run this many times faster than real time, so the
 // rows' minutes of dialling, waiting and timing out take seconds.
 constexpr const char* kClockRate = "20";
-constexpr const char* kLogName = "MAR-93.LOG";
-const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
-const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
-const std::string kOn = R"(\$ON - \(1\) Sim - AUTO_1 05-Mar-93 07:0\d:\d\d)";
-const std::string kSystem = "#Present system is KVS-01";
-const std::string kOff = "!OFF - " + kStats;
 // What a log-on over network A sends, up to the password (as the
 // transcript shows it: one star a character).
 const std::string kLogOnA = R"(\rATDT555-1234\r\rCIS\r@?\r70000,100/INT\r******\r)";
@@ -62,6 +56,7 @@ struct Case {
   std::vector<std::string> absent;            // host-directory files that must not be there
   std::vector<std::string> notes;             // what kvonline says on standard error
   std::string portSetting;                    // KVCOM1 in place of the simulated service's port
+  std::vector<std::string> fullFiles;         // host-directory files on a full disk (links to /dev/full)
   int64_t limitMs = 150000;
 };
 
@@ -85,17 +80,6 @@ void Write(const std::string& path, const std::string& text) {
   std::fclose(f);
 }
 
-std::vector<std::string> Split(const std::string& text, const std::string& sep) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(sep, at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + sep.size();
-  }
-  return out;
-}
 
 class OnlineRun : public ::testing::TestWithParam<Case> {};
 
@@ -103,38 +87,21 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   const Case& c = GetParam();
   testutil::TempDir root;
   const std::string dir = root.path(), host = dir + "/host", fx = dir + "/fx";
-  ASSERT_EQ(::mkdir(host.c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(fx.c_str(), 0755), 0);
-
-  // The files the front end would have left: configuration, host, forum.
-  Tool({KV_KVTOOL, "config", "init", dir});
-  if (!c.configFields.empty()) {
-    std::vector<std::string> argv{KV_KVTOOL, "config", "set", dir + "/KIVRA.CFG"};
-    argv.insert(argv.end(), c.configFields.begin(), c.configFields.end());
-    Tool(argv);
-  }
-  std::vector<std::string> add{KV_KVTOOL,        "hosts",         "add",         dir + "/HOSTS.DB",
-                               "IsDefault=1",    "HostName=Sim",  "ComPort=1",   "LineSpeed=2400",
-                               "UserId=70000,100", "ToneDial=1",  "DialWait=30", "PhoneNumber=" + c.phone,
-                               "HostDir=" + host};
-  add.insert(add.end(), c.hostFields.begin(), c.hostFields.end());
-  Tool(add);
-  if (c.passwordStored) Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, c.password + "\n");
-  Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "Title=IBM Users", "ServicePrefix=CIS",
-        "ForumDir=" + dir + "/ibmnet", "Active=1"});
-
-  testutil::WriteHostsimWorld(c.world, fx);
+  Home home;
+  home.configFields = c.configFields;
+  home.hostFields = c.hostFields;
+  home.phone = c.phone;
+  if (c.passwordStored) home.password = c.password;
+  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  for (const std::string& name : c.fullFiles) ASSERT_EQ(::symlink("/dev/full", (host + "/" + name).c_str()), 0);
+  auto onFullDisk = [&](const std::string& name) {
+    return std::find(c.fullFiles.begin(), c.fullFiles.end(), name) != c.fullFiles.end();
+  };
   if (!c.keys.empty()) Write(dir + "/keys.txt", c.keys);
 
   Process hostsim;
-  ProcessSpec hs;
-  hs.argv = {KV_HOSTSIM, "--listen",     "rfc2217://127.0.0.1:0",    "--fixture", fx, "--transcript",
-             dir + "/transcript.txt", "--no-times", "--once"};
-  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", kClockRate}};
-  hs.stderrPath = dir + "/hostsim.err";
-  ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   std::string port;
-  ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << Read(dir + "/hostsim.err");
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, c.world, kClockRate, port));
 
   Process kvonline;
   ProcessSpec kv;
@@ -166,11 +133,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   SCOPED_TRACE("transcript:\n" + transcript + "\nscreen log:\n" + screenLog);
 
   // The activity log, line by line.
-  std::string log = Read(host + "/" + kLogName);
-  std::vector<std::string> lines = Split(log, "\r\n");
-  ASSERT_EQ(lines.size(), c.log.size()) << log;
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.log[i]))) << "log line " << i + 1 << ": " << lines[i];
+  ASSERT_NO_FATAL_FAILURE(ExpectLog(onFullDisk(kLogName) ? "" : Read(host + "/" + kLogName), c.log));
 
   // What the program sent, in order, and what the simulated world did not expect.
   std::string sent;
@@ -316,8 +279,6 @@ Case Esc(const std::string& name, const std::string& answer, std::vector<std::st
   return c;
 }
 
-const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
-
 Case PortRefused() {
   Case c;
   c.name = "PortThatCannotBeOpened";
@@ -374,6 +335,25 @@ Case TerminalCapture() {
   return c;
 }
 
+// Each file written through a buffer on a disk that refuses every write:
+// the failure is told as its write failures are, and the run goes on to its
+// log-off without the file.
+Case FullDisk(const std::string& name, const std::string& file) {
+  Case c;
+  c.name = "FullDisk" + name;
+  c.args = {"/P1", "/S"};
+  c.fullFiles = {file};
+  c.log = {kNewLog, "", kOn, kSystem, kOff};
+  c.sent = kLogOnA + R"(OFF\rOFF\r)";
+  if (file == "SESSION.LOG") c.shown = {"Error writing to session log, session capture aborted. Press any key:"};
+  if (file == "WHATSNEW") {
+    c.world.whatsNew = "What's New This Week\r\n\r\n 1 Kivra reads your forums offline\r\n";
+    c.log.insert(c.log.begin() + 1, R"(\*Capture FAILED - Error 101 writing WHATSNEW)");
+  }
+  if (file == kLogName) c.log.clear();  // nothing can be read back; the run ends as ever
+  return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlineRun,
     ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
@@ -385,7 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                           {kNewLog, R"(\|Session STOPPED \(manual terminal\))",
                            R"(!Session TERMINATED - )" + kStats + R"(, \d+ cps)"},
                           false),
-                      Brief(), MailWaiting(), WhatsNew(), PortRefused(), TerminalCapture()),
+                      Brief(), MailWaiting(), WhatsNew(), PortRefused(), TerminalCapture(),
+                      FullDisk("SessionLog", "SESSION.LOG"), FullDisk("Capture", "WHATSNEW"),
+                      FullDisk("ActivityLog", kLogName)),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -84,10 +84,11 @@ constexpr int64_t kDeadlineMs = 5000;
 // The program, started with its output on a pipe; killed if it outlives the test.
 class Program {
  public:
-  explicit Program(const std::vector<std::string>& args) {
+  explicit Program(const std::vector<std::string>& args, const std::string& stderrPath = "") {
     testutil::ProcessSpec spec;
     spec.argv = {HOSTSIM_BIN};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.stderrPath = stderrPath;
     EXPECT_TRUE(process_.Start(spec)) << process_.error();
   }
   // The first line of its output: the port it listens on.
@@ -182,6 +183,66 @@ TEST(Program, RefusesWhatItCannotUseAtStart) {
     EXPECT_EQ(prog.Port(), -1) << k.args.back();
     EXPECT_EQ(prog.Wait(), k.code) << k.args.back();
   }
+}
+
+// A record of the line that could not be written is a record lost: the
+// program says so and ends with an error, as it does for a fixture fault
+// (named by its file and line).
+TEST(Program, ATranscriptOrFixtureItCannotUseIsAnError) {
+  TempFixture fx;
+  const std::string said = fx.dir + "/stderr.txt";
+  {
+    Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", fx.dir, "--transcript", "/dev/full", "--once",
+                  "--grace", "300"},
+                 said);
+    int port = prog.Port();
+    ASSERT_GT(port, 0);
+    int fd = ConnectLoopback(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "ATZ\r", 4), 4);
+    EXPECT_EQ(ReadFdUntil(fd, "OK\r\n"), "ATZ\r\r\nOK\r\n");  // the line itself goes on
+    close(fd);
+    EXPECT_EQ(prog.Wait(), 1);
+    EXPECT_EQ(fx.scratch.Read("stderr.txt"), "hostsim: cannot write the transcript /dev/full: No space left on device\n");
+  }
+  fx.scratch.Write("faults.txt", "stall prompt\ndelay * 86400001\n");
+  Program prog({"--fixture", fx.dir}, said);
+  EXPECT_EQ(prog.Port(), -1);
+  EXPECT_EQ(prog.Wait(), 1);
+  EXPECT_EQ(fx.scratch.Read("stderr.txt"),
+            "hostsim: " + fx.dir + "/faults.txt:2: a delay is milliseconds from 0 to 86400000 (a day)\n");
+}
+
+// A strict script that the terminal leaves: the program says where in its
+// transcript and ends with exit code 1.
+TEST(Program, AStrictScriptThatDivergesEndsWithOne) {
+  testutil::TempDir d;
+  d.Write("service.txt", "line = direct\nanswer_delay_ms = 20\npace = off\n");
+  d.Write("accounts.txt", "70000,100 SECRET\n");
+  d.Write("entry.txt", "expect \"GO IBMNET\"\nreply \"\\r\\nForum !\\a\"\nexpect OFF\n");
+  Program prog({"--listen", "tcp://127.0.0.1:0", "--fixture", d.path(), "--script", d.path() + "/entry.txt",
+                "--transcript", d.path() + "/transcript.txt", "--no-times", "--once", "--grace", "300"},
+               d.path() + "/stderr.txt");
+  int port = prog.Port();
+  ASSERT_GT(port, 0);
+  int fd = ConnectLoopback(port);
+  ASSERT_GE(fd, 0);
+  auto say = [&](const std::string& line, const std::string& until) {
+    EXPECT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string got = ReadFdUntil(fd, until);
+    EXPECT_NE(got.find(until), std::string::npos) << line << " gave " << got;
+  };
+  say("\r", "User ID: ");
+  say("70000,100\r", "Password: ");
+  say("SECRET\r", "!\a");
+  say("GO IBMNET\r", "Forum !\a");
+  say("BYE\r", "BYE\r\n");
+  close(fd);
+  EXPECT_EQ(prog.Wait(), 1);
+  std::string t = testutil::ReadFile(d.path() + "/transcript.txt");
+  const std::string where = "script " + d.path() + "/entry.txt:3: expected \"OFF\", got \"BYE\"; no more answers";
+  EXPECT_NE(t.find("! " + where + "\n"), std::string::npos) << t;
+  EXPECT_NE(d.Read("stderr.txt").find("hostsim: " + where + "\n"), std::string::npos) << d.Read("stderr.txt");
 }
 
 TEST(Program, RefusesToListenBeyondLoopbackUnlessAsked) {

@@ -34,6 +34,9 @@ TEST(Fixture, TheDemoWorldLoadsCleanly) {
   EXPECT_TRUE(fx.FindAccount("70000,200")->briefLogon);
   EXPECT_EQ(fx.netB.ending, Ending::Eot);
   EXPECT_NE(fx.whatsNew.find("What's New"), std::string::npos);
+  ASSERT_EQ(fx.forums.size(), 2u);
+  EXPECT_EQ(fx.forums[0].libraries.size(), 3u);
+  EXPECT_FALSE(fx.forums[1].member);
 }
 
 TEST(Fixture, EveryFileAndSetting) {
@@ -150,9 +153,9 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"service.txt", "prompt_char = XY\n", "service.txt:1: prompt_char is BEL, NONE or one character"},
       {"service.txt", "goodbye = \"open\n", "service.txt:1: malformed quoted text"},
       {"service.txt", "goodbye = \"bad \\q\"\n", "service.txt:1: malformed quoted text"},
-      {"service.txt", "answer_delay_ms = -5\n", "service.txt:1: expected a number of milliseconds"},
+      {"service.txt", "answer_delay_ms = -5\n", "service.txt:1: answer_delay_ms is milliseconds from 0 to 86400000 (a day)"},
       {"modem.txt", "dial 555 100\n", "modem.txt:1: expected: dial NUMBER DELAY_MS OUTCOME"},
-      {"modem.txt", "dial 555 soon BUSY\n", "modem.txt:1: expected a delay in milliseconds"},
+      {"modem.txt", "dial 555 soon BUSY\n", "modem.txt:1: a dial's delay is milliseconds from 0 to 86400000 (a day)"},
       {"modem.txt", "dial 555 100 RINGING\n", "modem.txt:1: unknown dial outcome \"RINGING\""},
       {"modem.txt", "dial 555 100 CONNECT network=C\n", "modem.txt:1: unknown network \"C\""},
       {"modem.txt", "dial abc 100 BUSY\n", "modem.txt:1: no digits in the number"},
@@ -168,11 +171,20 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "noise 2\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "bit7 odd\n", "faults.txt:1: bit7 is all or even"},
       // Numbers are digits alone, within range.
-      {"service.txt", "answer_delay_ms = +5\n", "service.txt:1: expected a number of milliseconds"},
+      {"service.txt", "answer_delay_ms = +5\n", "service.txt:1: answer_delay_ms is milliseconds from 0 to 86400000 (a day)"},
       {"service.txt", "max_logon_tries = 3x\n", "service.txt:1: expected a number from 1"},
-      {"modem.txt", "dial 555 1e3 BUSY\n", "modem.txt:1: expected a delay in milliseconds"},
-      {"modem.txt", "ok_delay_ms = 0x10\n", "modem.txt:1: unknown or malformed setting \"ok_delay_ms\""},
-      {"faults.txt", "delay * 99999999999999999999\n", "faults.txt:1: expected: delay POINT MS"},
+      {"modem.txt", "dial 555 1e3 BUSY\n", "modem.txt:1: a dial's delay is milliseconds from 0 to 86400000 (a day)"},
+      {"modem.txt", "ok_delay_ms = 0x10\n", "modem.txt:1: ok_delay_ms is milliseconds from 0 to 86400000 (a day)"},
+      {"faults.txt", "delay * 99999999999999999999\n", "faults.txt:1: a delay is milliseconds from 0 to 86400000 (a day)"},
+      // Every time is a day at most, so no sum of them overflows.
+      {"faults.txt", "delay * 86400001\n", "faults.txt:1: a delay is milliseconds from 0 to 86400000 (a day)"},
+      {"faults.txt", "stall prompt for=2147483647\n", "faults.txt:1: for is milliseconds from 0 to 86400000 (a day)"},
+      {"faults.txt", "drop greeting after=86400001\n", "faults.txt:1: after is milliseconds from 0 to 86400000 (a day)"},
+      {"faults.txt", "delay prompt\n", "faults.txt:1: expected: delay POINT MS"},
+      {"modem.txt", "dial 555 86400001 BUSY\n", "modem.txt:1: a dial's delay is milliseconds from 0 to 86400000 (a day)"},
+      {"modem.txt", "reset_delay_ms = 86400001\n", "modem.txt:1: reset_delay_ms is milliseconds from 0 to 86400000 (a day)"},
+      {"networks.txt", "[B]\nbanner_delay_ms = 99999999\n", "networks.txt:2: banner_delay_ms is milliseconds from 0 to 86400000 (a day)"},
+      {"service.txt", "answer_delay_ms = 86400001\n", "service.txt:1: answer_delay_ms is milliseconds from 0 to 86400000 (a day)"},
       {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
@@ -184,6 +196,31 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
     std::string error;
     EXPECT_FALSE(LoadFixture(d.path(), fx, error)) << k.text;
     EXPECT_EQ(error, d.path() + "/" + k.error);
+  }
+  // A day itself is a time a fixture may name.
+  TempDir d;
+  d.Write("faults.txt", "delay * 86400000\nstall prompt for=86400000\n");
+  Fixture fx;
+  std::string error;
+  EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+}
+
+// A fixture file that is no file (a device that never ends, a folder) or
+// is larger than a fixture may be is refused before it is read.
+TEST(Fixture, FilesThatAreNoFilesAreRefusedUnread) {
+  for (const char* name : {"faults.txt", "greeting.txt"}) {
+    SCOPED_TRACE(name);
+    TempDir d;
+    const std::string path = d.path() + "/" + name;
+    ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    Fixture fx;
+    std::string error;
+    EXPECT_FALSE(LoadFixture(d.path(), fx, error));
+    EXPECT_EQ(error, path + ": not a file");
+    ::unlink(path.c_str());
+    d.Write(name, std::string(kMaxFixtureBytes + 1, '#'));
+    EXPECT_FALSE(LoadFixture(d.path(), fx, error));
+    EXPECT_EQ(error, path + ": more than 1048576 bytes, larger than a fixture file may be");
   }
 }
 
@@ -200,7 +237,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

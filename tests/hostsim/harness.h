@@ -24,7 +24,7 @@ class RecordingLine : public Line {
 class Harness {
  public:
   // Starts the clock at a fixed moment so greetings are the same every run.
-  explicit Harness(const Fixture& fixture, CommandRegistry commands = CommandRegistry::Standard())
+  explicit Harness(const Fixture& fixture, CommandRegistry commands = ServiceCommands())
       : clock_(CivilToMs(1991, 3, 12, 14, 23, 0)), fixture_(fixture) {
     SetClock(&clock_);
     transcript_ = std::make_unique<kv::hostsim::Transcript>();

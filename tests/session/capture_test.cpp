@@ -217,6 +217,18 @@ TEST_F(CaptureTest, SessionLogFailuresAreReportedAndTheLogCloses) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1],
             std::make_pair(uint16_t{10101}, std::string("Error writing to session log, session capture aborted")));
+
+  // What the buffer still holds at the end goes to disk at the close, and a
+  // disk that refuses it is told in the same words; a second close is quiet.
+  ASSERT_TRUE(log.Open(true, report, "/dev/full"));
+  log.LogChar('x', report);
+  EXPECT_EQ(reports.size(), 2u);
+  log.Close(report);
+  EXPECT_FALSE(log.IsOpen());
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[2], reports[1]);
+  log.Close(report);
+  EXPECT_EQ(reports.size(), 3u);
 }
 
 TEST_F(CaptureTest, UniqueFileNames) {

@@ -166,6 +166,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DialFailure{"Esc", "SILENCE", 9000, 2926, "User aborted while waiting", "\r\rAT\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A control character in the number or the prefix would end the dial
+// command early and hand the rest to the modem as a command of its own.
+TEST(Dialling, ControlCharacterInTheDialStringSendsNothing) {
+  struct Case {
+    const char* number;
+    const char* prefix;
+    const char* text;
+  } cases[] = {
+      {"555\r1234", "", "The phone number of Sim holds a control character (^M); nothing was dialled"},
+      {"555-1234\x7f", "", "The phone number of Sim holds a control character (^?); nothing was dialled"},
+      // A modem reads a command's characters by their low seven bits.
+      {"555\x8d" "1234", "", "The phone number of Sim holds a control character (^M); nothing was dialled"},
+      {"5551234", "ATX3\nAT", "The dial prefix of Sim holds a control character (^J); nothing was dialled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OnlineRig rig;
+    rig.host().SetHostName("Sim");
+    rig.host().SetPhoneNumber(c.number);
+    rig.host().SetDialPrefix(c.prefix);
+    rig.Start();
+    bool online = true;
+    ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
+    EXPECT_FALSE(online);
+    EXPECT_EQ(rig.Sent(), "");
+    EXPECT_TRUE(rig.ui().Shown(std::string("error 19950: ") + c.text)) << rig.ui().shown.back();
+    EXPECT_FALSE(rig.ui().Shown("dialer"));
+  }
+  // Bytes above 7Fh that are not control characters go out as they are.
+  OnlineRig rig;
+  rig.host().SetPhoneNumber("5551234\xa0");
+  rig.fixture().modem.anyNumber = {Outcome("CONNECT 2400")};
+  rig.Start();
+  bool online = false;
+  ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
+  EXPECT_TRUE(online);
+}
+
 TEST(Dialling, ModemThatNeverSaysOkIsDialledAnyway) {
   OnlineRig rig;
   rig.host().SetResetModem(true);

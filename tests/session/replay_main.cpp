@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "platform/comms/dce_end.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/files.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
@@ -54,12 +54,16 @@ int main(int argc, char** argv) {
     else return Usage();
   }
   if (input.empty()) return Usage();
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
+  if (std::string why = InputFileProblem(input); !why.empty()) {
+    std::fprintf(stderr, "kvreplay: %s %s\n", input.c_str(), why.c_str());
+    return 1;
+  }
+  Bytes bytes;
+  if (ReadWholeFile(input, bytes) != 0) {
     std::fprintf(stderr, "kvreplay: cannot read %s\n", input.c_str());
     return 1;
   }
-  std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string stream(bytes.begin(), bytes.end());
   std::string dir = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
 
   TestClock clock(CivilToMs(1993, 1, 4, 10, 0, 0));

@@ -63,14 +63,20 @@ TEST(ReplayTest, ARecordedStreamThroughTheReceivePath) {
 
 TEST(ReplayTest, RefusesWhatItCannotRead) {
   test::ScratchDir dir;
+  // A folder and a device that never ends are no recording either.
   for (std::vector<std::string> argv : {std::vector<std::string>{KV_REPLAY_PROGRAM, dir.Path() + "/missing"},
-                                        std::vector<std::string>{KV_REPLAY_PROGRAM}}) {
+                                        std::vector<std::string>{KV_REPLAY_PROGRAM},
+                                        std::vector<std::string>{KV_REPLAY_PROGRAM, dir.Path()},
+                                        std::vector<std::string>{KV_REPLAY_PROGRAM, "/dev/zero"}}) {
     testutil::ProcessSpec spec;
     spec.argv = argv;
+    spec.stderrPath = dir.Path() + "/stderr.txt";
     testutil::ProcessResult run = testutil::RunToEnd(spec);
     ASSERT_TRUE(run.ran) << run.error;
-    EXPECT_NE(run.exitCode, 0) << argv.size();
+    EXPECT_NE(run.exitCode, 0) << argv.back();
+    EXPECT_EQ(test::ReadFile(dir.Path() + "/stderr.txt").find("terminate"), std::string::npos) << argv.back();
   }
+  EXPECT_EQ(test::ReadFile(dir.Path() + "/stderr.txt"), "kvreplay: /dev/zero is a character device, not a file\n");
 }
 
 }  // namespace

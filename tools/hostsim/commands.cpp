@@ -3,15 +3,11 @@
 #include <cctype>
 
 #include "tools/hostsim/session.h"
+#include "tools/hostsim/text.h"
 
 namespace kv::hostsim {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // SET <option> YES|NO for the profile switches the log-on dialogue uses.
 void SetCommand(Session& s, const std::string& args) {
@@ -45,6 +41,7 @@ void GoCommand(Session& s, const std::string& args, const CommandRegistry& regis
     (*h)(s, target);
     return;
   }
+  if (registry.ResolveGo(s, target)) return;
   s.Refuse("GO to an unknown service \"" + args + "\"", "% Invalid GO word: " + args + "\r\n");
 }
 
@@ -58,7 +55,27 @@ void CommandRegistry::RegisterGo(const std::string& target, CommandHandler handl
   go_[Upper(target)] = std::move(handler);
 }
 
-void CommandRegistry::SetAreaPrompt(const std::string& area, const std::string& prompt) { prompts_[area] = prompt; }
+void CommandRegistry::AddGoResolver(GoResolver resolver) { resolvers_.push_back(std::move(resolver)); }
+
+void CommandRegistry::SetAreaPrompt(const std::string& area, const std::string& prompt) {
+  prompts_[area] = [prompt](Session&) { return prompt; };
+}
+
+void CommandRegistry::SetAreaPrompt(const std::string& area, PromptMaker prompt) { prompts_[area] = std::move(prompt); }
+
+void CommandRegistry::AddLineFilter(LineFilter filter) { filters_.push_back(std::move(filter)); }
+
+bool CommandRegistry::ResolveGo(Session& s, const std::string& target) const {
+  for (const GoResolver& r : resolvers_)
+    if (r(s, target)) return true;
+  return false;
+}
+
+bool CommandRegistry::FilterLine(Session& s, const std::string& line) const {
+  for (const LineFilter& f : filters_)
+    if (f(s, line)) return true;
+  return false;
+}
 
 const CommandHandler* CommandRegistry::Find(const std::string& area, const std::string& name) const {
   auto it = commands_.find({area, name});
@@ -71,7 +88,7 @@ const CommandHandler* CommandRegistry::FindGo(const std::string& target) const {
   return it == go_.end() ? nullptr : &it->second;
 }
 
-const std::string* CommandRegistry::AreaPrompt(const std::string& area) const {
+const PromptMaker* CommandRegistry::AreaPrompt(const std::string& area) const {
   auto it = prompts_.find(area);
   return it == prompts_.end() ? nullptr : &it->second;
 }

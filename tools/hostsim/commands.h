@@ -10,16 +10,30 @@
 //
 // A handler answers through the Session (Answer, Ask, Prompt, SetArea, Off)
 // and must end with the session showing a prompt again, or logged off.
+//
+// A line may chain commands with ";" ("OPT;CHA;P"): each item runs at the
+// prompt the one before it left, and only the last prompt is shown. The
+// name "" registers what an empty line does in an area (by default it shows
+// the area's prompt again).
 
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv::hostsim {
 
 class Session;
 using CommandHandler = std::function<void(Session&, const std::string& args)>;
+// The prompt of an area, made when it is shown (a forum's depends on the user).
+using PromptMaker = std::function<std::string(Session&)>;
+// Something that takes a GO target the registry does not list (the forums
+// of the fixture); false when it is not one of its own.
+using GoResolver = std::function<bool(Session&, const std::string& target)>;
+// Something that takes every line typed at the service's prompts before the
+// commands do (the strict script); false leaves the line to them.
+using LineFilter = std::function<bool(Session&, const std::string& line)>;
 
 class CommandRegistry {
  public:
@@ -29,12 +43,20 @@ class CommandRegistry {
   // takes "/NAME" as well). area "*" makes it valid in every area.
   void Register(const std::string& name, CommandHandler handler, const std::string& area = kEverywhere);
   void RegisterGo(const std::string& target, CommandHandler handler);
+  // Asked in order for a GO target that RegisterGo does not list.
+  void AddGoResolver(GoResolver resolver);
   // The prompt shown in an area (the top area's comes from the fixture).
   void SetAreaPrompt(const std::string& area, const std::string& prompt);
+  void SetAreaPrompt(const std::string& area, PromptMaker prompt);
+  void AddLineFilter(LineFilter filter);
 
   const CommandHandler* Find(const std::string& area, const std::string& name) const;
   const CommandHandler* FindGo(const std::string& target) const;
-  const std::string* AreaPrompt(const std::string& area) const;
+  const PromptMaker* AreaPrompt(const std::string& area) const;
+  // True when a resolver took the target.
+  bool ResolveGo(Session& s, const std::string& target) const;
+  // True when a filter took the line.
+  bool FilterLine(Session& s, const std::string& line) const;
 
   // SET, GO (with TOP), OFF and BYE.
   static CommandRegistry Standard();
@@ -42,7 +64,9 @@ class CommandRegistry {
  private:
   std::map<std::pair<std::string, std::string>, CommandHandler> commands_;
   std::map<std::string, CommandHandler> go_;
-  std::map<std::string, std::string> prompts_;
+  std::map<std::string, PromptMaker> prompts_;
+  std::vector<GoResolver> resolvers_;
+  std::vector<LineFilter> filters_;
 };
 
 }  // namespace kv::hostsim

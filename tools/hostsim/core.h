@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/hostsim/fixture.h"
+#include "tools/hostsim/state_store.h"
 #include "tools/hostsim/transcript.h"
 
 namespace kv::hostsim {
@@ -125,6 +126,8 @@ struct World {
   Scheduler& scheduler;
   Output& output;
   Faults& faults;
+  // What the service's areas keep for the life of the line (StateStore).
+  StateStore& state;
 };
 
 // Calendar texts of the service: "14:23", "12-Mar-91", "Tuesday".

@@ -18,7 +18,7 @@ namespace kv::hostsim {
 class DceService : private Line {
  public:
   DceService(DceEnd& dce, const Fixture& fixture, Transcript& transcript,
-             CommandRegistry commands = CommandRegistry::Standard());
+             CommandRegistry commands = ServiceCommands());
   ~DceService() override;
   DceService(const DceService&) = delete;
   DceService& operator=(const DceService&) = delete;

@@ -8,24 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/hostsim/text.h"
+
 namespace kv::hostsim {
 
 namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
-                                         "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt"};
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+                                         "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
+                                         "forums.txt",   "script.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -64,8 +55,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
-// Counts and times: digits alone, within what an int holds.
+// Counts: digits alone, within what an int holds.
 bool ParseInt(const std::string& s, int64_t& v) { return ParseDecimal(s, INT32_MAX, v); }
+// Times in milliseconds: digits alone, a day at most, so that no sum of
+// them can run past what the clock counts.
+bool ParseMs(const std::string& s, int64_t& v) { return ParseDecimal(s, kMaxFixtureMs, v); }
+const std::string kMsWords = "milliseconds from 0 to " + std::to_string(kMaxFixtureMs) + " (a day)";
 
 // A fraction from 0 to 1 written as digits with an optional decimal point.
 bool ParseFraction(const std::string& s, double& v) {
@@ -84,13 +79,13 @@ bool ParseFraction(const std::string& s, double& v) {
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) {
   size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  key = Trim(line.substr(0, eq));
+  key = TrimSpace(line.substr(0, eq));
   raw = line.substr(eq + 1);
   return !key.empty();
 }
 
 bool IsComment(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = TrimSpace(line);
   return t.empty() || t[0] == '#';
 }
 
@@ -121,6 +116,10 @@ bool Readable(const std::string& path, std::string& error) {
   if (!std::filesystem::exists(path, ec)) return true;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error = path + ": not a file";
+    return false;
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxFixtureBytes) {
+    error = path + ": more than " + std::to_string(kMaxFixtureBytes) + " bytes, larger than a fixture file may be";
     return false;
   }
   if (!std::ifstream(path, std::ios::binary)) {
@@ -188,7 +187,7 @@ bool LoadService(const std::string& path, Fixture& fx, std::string& error) {
       else if (value.size() == 1) fx.promptChar = value;
       else return p.Fail("prompt_char is BEL, NONE or one character");
     } else if (key == "answer_delay_ms") {
-      if (!ParseInt(value, n)) return p.Fail("expected a number of milliseconds");
+      if (!ParseMs(value, n)) return p.Fail("answer_delay_ms is " + kMsWords);
       fx.answerDelayMs = n;
     } else if (key == "pace") {
       if (value == "line") fx.paceCps = -1;
@@ -219,7 +218,7 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
     if (Upper(w[0]) == "DIAL") {
       if (w.size() < 4) return p.Fail("expected: dial NUMBER DELAY_MS OUTCOME");
       DialOutcome o;
-      if (!ParseInt(w[2], o.delayMs)) return p.Fail("expected a delay in milliseconds");
+      if (!ParseMs(w[2], o.delayMs)) return p.Fail("a dial's delay is " + kMsWords);
       if (!ParseOutcomeWords(w, 3, o, p)) return false;
       if (w[1] == "*") fx.modem.anyNumber.push_back(o);
       else {
@@ -233,8 +232,9 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
     if (!p.Setting(l, "expected key = value or a dial line", key, value)) return false;
     int64_t n = 0;
     if (key == "profile") fx.modem.profile = value;
-    else if (key == "ok_delay_ms" && ParseInt(value, n)) fx.modem.okDelayMs = n;
-    else if (key == "reset_delay_ms" && ParseInt(value, n)) fx.modem.resetDelayMs = n;
+    else if (key == "ok_delay_ms" && ParseMs(value, n)) fx.modem.okDelayMs = n;
+    else if (key == "reset_delay_ms" && ParseMs(value, n)) fx.modem.resetDelayMs = n;
+    else if (key == "ok_delay_ms" || key == "reset_delay_ms") return p.Fail(key + " is " + kMsWords);
     else return p.Fail("unknown or malformed setting \"" + key + "\"");
     return true;
   });
@@ -243,7 +243,7 @@ bool LoadModem(const std::string& path, Fixture& fx, std::string& error) {
 bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
   NetworkSettings* net = nullptr;
   return ForEachLine(path, error, [&](const std::string& l, Parser& p) {
-    std::string t = Trim(l);
+    std::string t = TrimSpace(l);
     if (t.front() == '[') {
       std::string name = Upper(t);
       if (name == "[A]") net = &fx.netA;
@@ -262,8 +262,9 @@ bool LoadNetworks(const std::string& path, Fixture& fx, std::string& error) {
     else if (key == "connected") net->connected = value;
     else if (key == "unknown_host") net->unknownHost = value;
     else if (key == "bye") net->bye = value;
-    else if (key == "banner_delay_ms" && ParseInt(value, n)) net->bannerDelayMs = n;
-    else if (key == "prompt_delay_ms" && ParseInt(value, n)) net->promptDelayMs = n;
+    else if (key == "banner_delay_ms" && ParseMs(value, n)) net->bannerDelayMs = n;
+    else if (key == "prompt_delay_ms" && ParseMs(value, n)) net->promptDelayMs = n;
+    else if (key == "banner_delay_ms" || key == "prompt_delay_ms") return p.Fail(key + " is " + kMsWords);
     else if (key == "ending") {
       if (value == "host") net->ending = Ending::HostPrompt;
       else if (value == "hangup") net->ending = Ending::Hangup;
@@ -328,7 +329,8 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
     else if (kind == "DROP") f.kind = Fault::Drop;
     else if (kind == "DELAY") {
       f.kind = Fault::Delay;
-      if (w.size() < 3 || !ParseInt(w[2], f.ms)) return p.Fail("expected: delay POINT MS");
+      if (w.size() < 3) return p.Fail("expected: delay POINT MS");
+      if (!ParseMs(w[2], f.ms)) return p.Fail("a delay is " + kMsWords);
       next = 3;
     } else {
       return p.Fail("unknown fault \"" + w[0] + "\"");
@@ -340,8 +342,10 @@ bool LoadFaults(const std::string& path, Fixture& fx, std::string& error) {
       int64_t n = 0;
       std::string o = w[i];
       if (o.rfind("n=", 0) == 0 && ParseInt(o.substr(2), n) && n >= 1) f.occurrence = static_cast<int>(n);
-      else if (o.rfind("for=", 0) == 0 && f.kind == Fault::Stall && ParseInt(o.substr(4), n)) f.ms = n;
-      else if (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop && ParseInt(o.substr(6), n)) f.ms = n;
+      else if (o.rfind("for=", 0) == 0 && f.kind == Fault::Stall && ParseMs(o.substr(4), n)) f.ms = n;
+      else if (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop && ParseMs(o.substr(6), n)) f.ms = n;
+      else if ((o.rfind("for=", 0) == 0 && f.kind == Fault::Stall) || (o.rfind("after=", 0) == 0 && f.kind == Fault::Drop))
+        return p.Fail(o.substr(0, o.find('=')) + " is " + kMsWords);
       else return p.Fail("unknown fault option \"" + o + "\"");
     }
     fx.faults.push_back(f);
@@ -397,8 +401,10 @@ std::string NormaliseNumber(const std::string& number) {
   return out;
 }
 
+bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
+
 bool ParseValue(const std::string& raw, std::string& value) {
-  std::string t = Trim(raw);
+  std::string t = TrimSpace(raw);
   value.clear();
   if (t.empty() || t[0] != '"') {
     value = t;
@@ -466,11 +472,14 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
+    return false;
+  if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadStrictScript(base + "script.txt", false, fx.script, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);
   ReadText(base + "whatsnew.txt", fx.whatsNew);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/script_fixture.h"
+
 namespace kv::hostsim {
 
 // Which front end answers a call that connected.
@@ -91,22 +94,35 @@ struct Fixture {
   uint32_t noiseSeed = 1;
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
+  std::vector<ForumSpec> forums;  // forums.txt
+  StrictScript script;            // script.txt, or the --script file
+
   Fixture();  // the built-in defaults (network texts, greeting)
 
   const Account* FindAccount(const std::string& userId) const;
   const NetworkSettings& Network(NetworkKind kind) const { return kind == NetworkKind::B ? netB : netA; }
 };
 
+// The longest time a fixture names (a day, in milliseconds) and the largest
+// fixture file read (1 MB).
+inline constexpr int64_t kMaxFixtureMs = 86400000;
+inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
+
 // Reduces a dialled or listed number to the characters that select a line.
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt and faults.txt (each optional) over the defaults.
+// whatsnew.txt, menu.txt, faults.txt, forums.txt and script.txt (each
+// optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
 bool LoadFixture(const std::string& dir, Fixture& fixture, std::string& error,
                  std::vector<std::string>* warnings = nullptr);
+
+// The lines of a fixture file (CR LF, LF or CR ends a line); false when
+// it cannot be read.
+bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines);
 
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.

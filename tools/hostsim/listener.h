@@ -35,7 +35,7 @@ class LineServer : private Line {
   };
 
   LineServer(const Fixture& fixture, Transcript& transcript, const ListenSpec& spec, const Options& options,
-             CommandRegistry commands = CommandRegistry::Standard());
+             CommandRegistry commands = ServiceCommands());
   ~LineServer() override;
   LineServer(const LineServer&) = delete;
   LineServer& operator=(const LineServer&) = delete;

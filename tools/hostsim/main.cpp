@@ -1,10 +1,12 @@
 // hostsim: the simulated service on a loopback socket.
 //
 //   hostsim --listen rfc2217://127.0.0.1:PORT --fixture DIR --transcript FILE
-//           [--no-times] [--once] [--grace MS] [--allow-remote]
+//           [--script FILE] [--no-times] [--once] [--grace MS] [--allow-remote]
 //
-// With PORT 0 the chosen port is printed on stdout as the first line.
+// With PORT 0 the chosen port is printed on stdout as the first line. With a
+// strict script that did not run to its end it exits with 1 and says where.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/listener.h"
+#include "tools/hostsim/strict_script.h"
 #include "tools/hostsim/transcript.h"
 
 namespace {
@@ -26,7 +29,8 @@ int Usage(const char* why) {
   if (why) std::fprintf(stderr, "hostsim: %s\n", why);
   std::fprintf(stderr,
                "usage: hostsim --listen rfc2217://HOST:PORT|tcp://HOST:PORT --fixture DIR\n"
-               "               [--transcript FILE] [--no-times] [--once] [--grace MS] [--allow-remote]\n");
+               "               [--transcript FILE] [--script FILE] [--no-times] [--once] [--grace MS]\n"
+               "               [--allow-remote]\n");
   return 2;
 }
 
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
   std::string listen = "rfc2217://127.0.0.1:0";
   std::string fixtureDir;
   std::string transcriptPath;
+  std::string scriptPath;
   bool times = true;
   bool allowRemote = false;
   LineServer::Options options;
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     if (a == "--listen") listen = value("--listen");
     else if (a == "--fixture") fixtureDir = value("--fixture");
     else if (a == "--transcript") transcriptPath = value("--transcript");
+    else if (a == "--script") scriptPath = value("--script");
     else if (a == "--no-times") times = false;
     else if (a == "--once") options.once = true;
     else if (a == "--grace") {
@@ -79,6 +85,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hostsim: %s\n", error.c_str());
     return 1;
   }
+  if (!scriptPath.empty() && !LoadStrictScript(scriptPath, true, fixture.script, error)) {
+    std::fprintf(stderr, "hostsim: %s\n", error.c_str());
+    return 1;
+  }
   for (const auto& w : warnings) std::fprintf(stderr, "hostsim: warning: %s\n", w.c_str());
 
   std::FILE* file = nullptr;
@@ -94,6 +104,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   int errors = 0;
+  int writeError = 0;
+  std::string scriptFault;
   {
     Transcript transcript;
     if (file) transcript.StreamTo(file, times);
@@ -107,8 +119,20 @@ int main(int argc, char** argv) {
     server.Run(&gStop);
     transcript.Flush();
     errors = transcript.Errors();
+    writeError = transcript.StreamError();
+    scriptFault = StrictScriptFault(fixture, server.service().state());
   }
-  if (file) std::fclose(file);
+  if (file && std::fclose(file) != 0 && writeError == 0) writeError = errno;
   if (errors) std::fprintf(stderr, "hostsim: %d error(s) in the transcript\n", errors);
+  // A record that is not in the file is a lost record of the line.
+  if (writeError) {
+    std::fprintf(stderr, "hostsim: cannot write the transcript %s: %s\n", transcriptPath.c_str(),
+                 std::strerror(writeError));
+    return 1;
+  }
+  if (!scriptFault.empty()) {
+    std::fprintf(stderr, "hostsim: %s\n", scriptFault.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -353,7 +353,7 @@ void Modem::StartDial(const std::string& dial, int64_t afterMs) {
     o.delayMs = settings_.s[7] * 1000;
   }
   Faults::Action a = world_.faults.Pass("dial", Layer::Modem);
-  int64_t delay = afterMs + o.delayMs + pauses * settings_.s[8] * 1000 + a.extraDelayMs;
+  int64_t delay = afterMs + o.delayMs + int64_t{pauses} * settings_.s[8] * 1000 + a.extraDelayMs;
   bool connect = o.result.rfind("CONNECT", 0) == 0;
   if (connect && delay > settings_.s[7] * 1000) {
     o.result = "NO CARRIER";  // no carrier within S7 seconds

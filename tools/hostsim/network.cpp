@@ -2,20 +2,11 @@
 
 #include <cctype>
 
+#include "tools/hostsim/text.h"
+
 namespace kv::hostsim {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string Shown(uint8_t c) {
   std::string s(1, static_cast<char>(c));

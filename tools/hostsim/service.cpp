@@ -91,7 +91,7 @@ Service::Service(const Fixture& fixture, Line& line, Transcript& transcript, Com
       commands_(std::move(commands)),
       output_(line, transcript, fixture),
       faults_(fixture, transcript),
-      world_{fixture, transcript, scheduler_, output_, faults_} {
+      world_{fixture, transcript, scheduler_, output_, faults_, state_} {
   RemoteFactory factory = [this](NetworkKind kind, Call& call) -> std::unique_ptr<Remote> {
     return std::make_unique<NetworkFront>(world_, call, commands_, kind);
   };

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/hostsim/areas.h"
 #include "tools/hostsim/commands.h"
 #include "tools/hostsim/core.h"
 #include "tools/hostsim/fixture.h"
@@ -29,7 +30,7 @@ class Service {
  public:
   // Keeps references to fixture, line and transcript; they must outlive it.
   Service(const Fixture& fixture, Line& line, Transcript& transcript,
-          CommandRegistry commands = CommandRegistry::Standard());
+          CommandRegistry commands = ServiceCommands());
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
@@ -53,6 +54,8 @@ class Service {
 
   bool CarrierUp() const;
   Transcript& transcript() { return transcript_; }
+  // What the service's areas keep for the life of the line.
+  StateStore& state() { return state_; }
 
  private:
   const Fixture& fixture_;
@@ -61,6 +64,7 @@ class Service {
   Scheduler scheduler_;
   Output output_;
   Faults faults_;
+  StateStore state_;
   World world_;
   std::unique_ptr<Front> front_;
   bool dtr_ = true;

@@ -3,21 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/hostsim/text.h"
+
 namespace kv::hostsim {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -54,8 +44,25 @@ int64_t Session::Point(const std::string& name) {
   return a.extraDelayMs;
 }
 
-void Session::Answer(const std::string& text) {
-  call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs(), true);
+void Session::Answer(const std::string& text) { AnswerLater(text, 0); }
+
+void Session::AnswerLater(const std::string& text, int64_t extraMs) {
+  if (state_ == State::Stopped) return;
+  call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extraMs, true);
+}
+
+void Session::Event(const std::string& what) { world_.transcript.Event(what); }
+
+void Session::SetArea(const std::string& area) {
+  if (area == area_) return;
+  world_.transcript.Event("area " + area_ + " -> " + area);
+  area_ = area;
+}
+
+void Session::Stop(const std::string& why) {
+  chain_.clear();
+  world_.transcript.Error(why);
+  state_ = State::Stopped;
 }
 
 void Session::ShowIdPrompt(const std::string& before) {
@@ -64,7 +71,7 @@ void Session::ShowIdPrompt(const std::string& before) {
 }
 
 void Session::Input(uint8_t c) {
-  if (state_ == State::Closed) return;
+  if (state_ == State::Closed || state_ == State::Stopped) return;
   if (c == 0x10) {  // DLE: skip the rest of the greeting
     if (state_ == State::Ready || state_ == State::Asking) {
       size_t n = call_.Unsay(kGreetingTag);
@@ -108,7 +115,8 @@ void Session::HandleLine(const std::string& line) {
       next(*this, line);
       break;
     }
-    case State::Closed: break;
+    case State::Closed:
+    case State::Stopped: break;
   }
 }
 
@@ -195,17 +203,22 @@ void Session::Greeting() {
   Prompt();
 }
 
+std::string Session::PromptText() {
+  if (okPrompt_) return "\r\nOK\r\n";
+  if (const PromptMaker* p = commands_.AreaPrompt(area_)) return (*p)(*this);
+  return "\r\n!" + world_.fixture.promptChar;
+}
+
 void Session::Prompt() {
-  int64_t extra = Point("prompt");
-  std::string text;
-  if (okPrompt_) {
-    text = "\r\nOK\r\n";
-  } else if (const std::string* p = commands_.AreaPrompt(area_)) {
-    text = *p;
-  } else {
-    text = "\r\n!" + world_.fixture.promptChar;
+  if (state_ == State::Stopped) return;
+  if (!chain_.empty() && state_ == State::Ready) {
+    std::string item = std::move(chain_.front());
+    chain_.pop_front();
+    RunItem(item);
+    return;
   }
-  call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true);
+  int64_t extra = Point("prompt");
+  call_.Say(PromptText(), world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extra, true);
 }
 
 void Session::Ask(const std::string& prompt, LineHandler next, bool echo) {
@@ -216,27 +229,50 @@ void Session::Ask(const std::string& prompt, LineHandler next, bool echo) {
 }
 
 void Session::Refuse(const std::string& transcriptText, const std::string& serviceText) {
+  // The rest of a chain is not run after a refused item.
+  chain_.clear();
   world_.transcript.Error(transcriptText);
   Answer(serviceText);
   Prompt();
 }
 
 void Session::Command(const std::string& line) {
+  chain_.clear();
+  if (commands_.FilterLine(*this, line)) return;
   std::string t = Trim(line);
   if (t.empty()) {
-    Prompt();
-    return;
-  }
-  size_t sp = t.find(' ');
-  std::string verb = Upper(t.substr(0, sp));
-  std::string args = sp == std::string::npos ? "" : Trim(t.substr(sp + 1));
-  if (verb.size() > 1 && verb[0] == '/') verb.erase(0, 1);
-  const CommandHandler* h = commands_.Find(area_, verb);
-  if (!h) {
-    Refuse("unexpected command \"" + t + "\" at service prompt", "% Invalid command\r\n");
+    RunItem("");
     return;
   }
   world_.transcript.Event("command " + t);
+  // "A;B;C": A now, B and C at the prompts they lead to.
+  size_t semi = t.find(';');
+  std::string first = t.substr(0, semi);
+  for (size_t at = semi; at != std::string::npos;) {
+    size_t next = t.find(';', at + 1);
+    chain_.push_back(t.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    at = next;
+  }
+  RunItem(first);
+}
+
+void Session::RunItem(const std::string& item) {
+  std::string t = Trim(item);
+  size_t sp = t.find(' ');
+  std::string verb = Upper(t.substr(0, sp));
+  std::string args = sp == std::string::npos ? "" : Trim(t.substr(sp + 1));
+  slashed_ = verb.size() > 1 && verb[0] == '/';
+  if (slashed_) verb.erase(0, 1);
+  const CommandHandler* h = commands_.Find(area_, verb);
+  if (!h && verb.empty()) {
+    Prompt();
+    return;
+  }
+  if (!h) {
+    std::string where = area_ == "TOP" ? "service prompt" : area_ + " prompt";
+    Refuse("unexpected command \"" + t + "\" at " + where, "% Invalid command\r\n");
+    return;
+  }
   Point("cmd:" + verb);
   (*h)(*this, args);
 }

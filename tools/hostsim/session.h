@@ -4,12 +4,14 @@
 // short, the prompt, and the commands of the registry.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "tools/hostsim/commands.h"
 #include "tools/hostsim/remote.h"
+#include "tools/hostsim/state_store.h"
 
 namespace kv::hostsim {
 
@@ -36,14 +38,33 @@ class Session {
 
   // For command handlers.
   void Answer(const std::string& text);  // after the service's answer delay
-  void Prompt();                         // the prompt of the current area
+  // After the answer delay and extraMs more (queued behind what waits).
+  void AnswerLater(const std::string& text, int64_t extraMs);
+  // The prompt of the current area; in a chain ("A;B"), the next item
+  // instead.
+  void Prompt();
+  // The prompt of the current area as it would be shown now.
+  std::string PromptText();
   // Shows prompt and hands the next line to next instead of the registry.
   void Ask(const std::string& prompt, LineHandler next, bool echo = true);
   // A wrong command: an error in the transcript and the service's refusal.
   void Refuse(const std::string& transcriptText, const std::string& serviceText);
   void Off();
-  void SetArea(const std::string& area) { area_ = area; }
+  // Moves to another area (recorded when it changes).
+  void SetArea(const std::string& area);
   const std::string& area() const { return area_; }
+  // Items of the line's chain not yet run.
+  bool ChainPending() const { return !chain_.empty(); }
+  // The command being run was typed with a leading "/".
+  bool Slashed() const { return slashed_; }
+  // Stops answering for good: nothing more is echoed or sent (the strict
+  // script after a mismatch). The transcript still records what comes in.
+  void Stop(const std::string& why);
+  bool Stopped() const { return state_ == State::Stopped; }
+  // What the areas keep until the log-off.
+  StateStore& state() { return state_store_; }
+  // A recognised event in the transcript.
+  void Event(const std::string& what);
   void SetOkPrompt(bool on) { okPrompt_ = on; }
   // Profile switches set with SET (BRIEF, BLANK, PAGED, ...).
   std::map<std::string, bool>& settings() { return settings_; }
@@ -54,7 +75,7 @@ class Session {
   std::string Expand(const std::string& text) const;
 
  private:
-  enum class State { UserId, Password, Ready, Asking, Closed };
+  enum class State { UserId, Password, Ready, Asking, Closed, Stopped };
   static constexpr int kGreetingTag = 1;
 
   void Echo(const std::string& text);
@@ -66,6 +87,7 @@ class Session {
   void Refused(const std::string& why);
   void Greeting();
   void Command(const std::string& line);
+  void RunItem(const std::string& item);
 
   World& world_;
   Call& call_;
@@ -84,6 +106,9 @@ class Session {
   bool okPrompt_ = false;
   std::map<std::string, bool> settings_;
   LineHandler next_;
+  std::deque<std::string> chain_;
+  bool slashed_ = false;
+  StateStore state_store_;
 };
 
 }  // namespace kv::hostsim

@@ -1,5 +1,7 @@
 #include "tools/hostsim/transcript.h"
 
+#include <cerrno>
+
 #include "platform/dos/clock.h"
 
 namespace kv::hostsim {
@@ -20,8 +22,8 @@ void Transcript::Add(char kind, int64_t ms, std::string text) {
   if (kind == '!') ++errors_;
   if (stream_) {
     std::string line = Format(records_.back(), streamTimes_) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stream_);
-    std::fflush(stream_);
+    bool written = std::fwrite(line.data(), 1, line.size(), stream_) == line.size();
+    if ((std::fflush(stream_) != 0 || !written) && streamError_ == 0) streamError_ = errno ? errno : EIO;
   }
 }
 

@@ -35,6 +35,8 @@ class Transcript {
 
   // Streams every finished record to a file as well (not owned; flushed per record).
   void StreamTo(std::FILE* file, bool withTimes);
+  // The errno of the first record the stream did not take, 0 when none.
+  int StreamError() const { return streamError_; }
 
   // A byte from the terminal. A secret one (of a password) is written as '*'
   // unless it is a control character.
@@ -72,6 +74,7 @@ class Transcript {
   Pending in_, out_;
   int errors_ = 0;
   std::FILE* stream_ = nullptr;
+  int streamError_ = 0;
   bool streamTimes_ = true;
 };
 

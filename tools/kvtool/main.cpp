@@ -34,9 +34,9 @@ constexpr const char* kUsage =
     "  kvtool hosts password FILE INDEX      (the password is read from stdin)\n"
     "  kvtool forums work FILE               (the pending-work test of each forum)\n"
     "  kvtool addrbook show FILE\n"
-    "  kvtool addrbook add FILE LINE\n"
+    "  kvtool addrbook add FILE LINE [--force]\n"
     "  kvtool fields config|hosts|forums|externals\n"
-    "  kvtool rewrite FILE [--as config|hosts|forums|externals|addrbook]\n"
+    "  kvtool rewrite FILE [--as config|hosts|forums|externals|addrbook] [--force]\n"
     "INDEX counts records from 1. Texts take \\\\ and \\xNN escapes.\n";
 
 // What was wrong, then how it is used.
@@ -114,7 +114,7 @@ int ConfigLoad(const std::string& path, ConfigRecord& rec) {
     return Fail(path + " is corrupt: " + std::to_string(FileSizeOf(path)) +
                 " bytes, shorter than one 512-byte record (kvonline stops with \"" + std::string(kFatalConfigText) +
                 "\")");
-  if (err) return Fail(path + ": cannot read (" + ErrorWords(err) + ")");
+  if (err) return Fail(ReadError(path, err));
   return 0;
 }
 
@@ -251,10 +251,12 @@ int ForumsWork(const std::vector<std::string>& args) {
 
 // --- ADDRBOOK.DB -------------------------------------------------------------
 
+constexpr size_t kMaxLine = 255;  // what the programs keep of a line
+
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   TextReader reader;
   if (int err = reader.Open(path)) {
-    error = path + ": cannot read (" + ErrorWords(err) + ")";
+    error = ReadError(path, err);
     return false;
   }
   std::string line;
@@ -263,19 +265,80 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
   return true;
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
-  if (int err = ReplaceFile(path, text)) {
+  return text;
+}
+
+// What writing back the lines as the programs read them would change in the
+// file's bytes; empty when the rewrite gives every byte back.
+std::string RewriteChanges(const std::string& path, const std::vector<std::string>& lines) {
+  Bytes raw;
+  if (ReadWholeFile(path, raw) != 0) return {};
+  const std::string bytes(raw.begin(), raw.end());
+  if (JoinLines(lines) == bytes) return {};
+  std::vector<std::string> why;
+  size_t end = bytes.find('\x1a');
+  if (end != std::string::npos)
+    why.push_back("the ^Z at byte " + std::to_string(end) + " and the " + std::to_string(bytes.size() - end - 1) +
+                  " bytes after it would go");
+  const std::string text = bytes.substr(0, end);
+  size_t longLines = 0, firstLong = 0, firstLength = 0, lineNo = 0;
+  bool otherEnds = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t stop = text.find_first_of("\r\n", at);
+    size_t length = (stop == std::string::npos ? text.size() : stop) - at;
+    ++lineNo;
+    if (length > kMaxLine && longLines++ == 0) {
+      firstLong = lineNo;
+      firstLength = length;
+    }
+    if (stop == std::string::npos) {
+      otherEnds = true;  // the last line has no end
+      break;
+    }
+    bool crlf = text.compare(stop, 2, "\r\n") == 0;
+    otherEnds = otherEnds || !crlf;
+    at = stop + (crlf ? 2 : 1);
+  }
+  if (longLines)
+    why.push_back("line " + std::to_string(firstLong) + " has " + std::to_string(firstLength) +
+                  " characters, of which the programs keep " + std::to_string(kMaxLine) +
+                  (longLines > 1 ? " (and " + std::to_string(longLines - 1) + " more lines are too long)" : ""));
+  if (otherEnds) why.push_back("line ends other than CR LF would become CR LF");
+  if (why.empty()) why.push_back("its bytes would change");
+  std::string all;
+  for (const std::string& w : why) all += (all.empty() ? "" : "; ") + w;
+  return all;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  if (int err = ReplaceFile(path, JoinLines(lines))) {
     error = WriteError(path, err);
     return false;
   }
   return true;
 }
 
-int AddrBook(const std::string& verb, const std::vector<std::string>& args) {
+// Reads an address book to be written back; refuses, unless forced, a book
+// that the rewrite would change.
+bool ReadBookForRewrite(const std::string& path, bool force, std::vector<std::string>& lines, std::string& error) {
+  if (!ReadLines(path, lines, error)) return false;
+  std::string changes = force ? std::string() : RewriteChanges(path, lines);
+  if (changes.empty()) return true;
+  error = path + ": a rewrite would change it: " + changes + "; not written (--force writes it as the programs read it)";
+  return false;
+}
+
+int AddrBook(const std::string& verb, std::vector<std::string> args) {
   std::vector<std::string> lines;
   std::string error;
+  bool force = false;
+  if (verb == "add" && !args.empty() && args.back() == "--force") {
+    force = true;
+    args.pop_back();
+  }
   if (verb == "show" && args.size() == 1) {
     if (!ReadLines(args[0], lines, error)) return Fail(error);
     size_t n = 0;
@@ -292,12 +355,17 @@ int AddrBook(const std::string& verb, const std::vector<std::string>& args) {
     // The programs split a line at ";": without one it has no address.
     if (line.find(';') == std::string::npos)
       return Fail("an address book line is NAME;ADDRESS, and \"" + args[1] + "\" has no \";\"");
-    if (FileExists(args[0]) && !ReadLines(args[0], lines, error)) return Fail(error);
+    if (line.find_first_of("\r\n\x1a") != std::string::npos)
+      return Fail("an address book line holds no CR, LF or ^Z");
+    if (line.size() > kMaxLine)
+      return Fail("the line has " + std::to_string(line.size()) + " characters; the programs read " +
+                  std::to_string(kMaxLine) + " of a line");
+    if (FileExists(args[0]) && !ReadBookForRewrite(args[0], force, lines, error)) return Fail(error);
     lines.push_back(line);
     return WriteLines(args[0], lines, error) ? 0 : Fail(error);
   }
   if (verb == "show") return Usage("addrbook show takes one FILE");
-  if (verb == "add") return Usage("addrbook add takes a FILE and one LINE");
+  if (verb == "add") return Usage("addrbook add takes a FILE and one LINE, then --force when the book would change");
   return Usage("addrbook has no command \"" + verb + "\"");
 }
 
@@ -313,8 +381,13 @@ std::string KindOfName(const std::string& path) {
   return {};
 }
 
-int Rewrite(const std::vector<std::string>& args) {
+int Rewrite(std::vector<std::string> args) {
   std::string kind;
+  bool force = false;
+  if (!args.empty() && args.back() == "--force") {
+    force = true;
+    args.pop_back();
+  }
   if (args.size() == 3 && args[1] == "--as") {
     kind = args[2];
   } else if (args.size() == 1) {
@@ -335,9 +408,10 @@ int Rewrite(const std::vector<std::string>& args) {
   }
   if (kind == "addrbook") {
     std::vector<std::string> lines;
-    if (!ReadLines(path, lines, error) || !WriteLines(path, lines, error)) return Fail(error);
+    if (!ReadBookForRewrite(path, force, lines, error) || !WriteLines(path, lines, error)) return Fail(error);
     return 0;
   }
+  if (force) return Usage("rewrite --force is for an address book only");
   const RecordKind* rk = FindKind(kind);
   if (!rk) return Usage("rewrite --as: no kind \"" + kind + "\" (config, hosts, forums, externals, addrbook)");
   RecordSet set;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "datafiles/data_files.h"
 #include "datafiles/externals.h"
 #include "datafiles/forum_record.h"
 #include "datafiles/host_record.h"
@@ -25,6 +26,11 @@ std::string ErrorWords(int err) {
   return "DOS error " + std::to_string(err) + (text.empty() ? "" : ": " + text);
 }
 
+std::string ReadError(const std::string& path, int err) {
+  if (std::string why = InputFileProblem(path); !why.empty()) return path + " " + why;
+  return path + ": cannot read (" + ErrorWords(err) + ")";
+}
+
 const RecordKind* FindKind(std::string_view name) {
   for (const RecordKind& k : kKinds) {
     if (k.name == name) return &k;
@@ -33,9 +39,16 @@ const RecordKind* FindKind(std::string_view name) {
 }
 
 bool LoadRecords(const std::string& path, const RecordKind& kind, RecordSet& set, std::string& error) {
+  const int64_t limit = static_cast<int64_t>(kind.recordSize) * kMaxListRecords;
+  if (std::string why = InputFileProblem(path, limit); !why.empty()) {
+    error = path + " " + why;
+    if (why.rfind("holds", 0) == 0)
+      error += " (" + std::to_string(kMaxListRecords) + " records of " + std::to_string(kind.recordSize) + ")";
+    return false;
+  }
   Bytes data;
-  if (int err = ReadWholeFile(path, data)) {
-    error = path + ": cannot read (" + ErrorWords(err) + ")";
+  if (int err = ReadWholeFile(path, data, limit)) {
+    error = ReadError(path, err);
     return false;
   }
   set.records.clear();

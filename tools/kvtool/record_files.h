@@ -24,6 +24,10 @@ struct RecordKind {
 
 // "DOS error 2: File not found".
 std::string ErrorWords(int err);
+// Why a file could not be read: what it is when it is no file (or too
+// large), else the DOS error. "PATH is a directory, not a file", "PATH:
+// cannot read (DOS error 2: File not found)".
+std::string ReadError(const std::string& path, int err);
 
 const RecordKind* FindKind(std::string_view name);
 

@@ -32,6 +32,7 @@
 #include "platform/comms/buffered_port.h"
 #include "platform/comms/open_port.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 
 namespace kv {
 
@@ -52,11 +53,9 @@ struct HeldLine {
   char lockPath[PATH_MAX] = {};
 };
 
-constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr size_t kMaxHeld = 8;
 HeldLine gHeld[kMaxHeld];
 int gHeldCount = 0;
-struct sigaction gPrevious[std::size(kEndSignals)];
 
 // Drops DTR and RTS, puts the settings back and removes the lock file of
 // every line still held. Safe in a signal handler.
@@ -73,49 +72,12 @@ void PutHeldLinesBack() {
   }
 }
 
-void OnEndSignal(int sig, siginfo_t* info, void* context) {
-  int saved = errno;
-  PutHeldLinesBack();
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
-    if (kEndSignals[i] != sig) continue;
-    const struct sigaction& before = gPrevious[i];
-    // Whoever had the signal before us goes on with it (the terminal puts
-    // itself back and ends the program the same way).
-    if (before.sa_flags & SA_SIGINFO) {
-      before.sa_sigaction(sig, info, context);
-    } else if (before.sa_handler == SIG_DFL) {
-      signal(sig, SIG_DFL);
-      raise(sig);
-    } else if (before.sa_handler != SIG_IGN) {
-      before.sa_handler(sig);
-    }
-  }
-  errno = saved;
-}
-
-void InstallEndSignals() {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_sigaction = OnEndSignal;
-  sa.sa_flags = SA_SIGINFO;
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &sa, &gPrevious[i]);
-}
-
-void RemoveEndSignals() {
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
-    struct sigaction now {};
-    sigaction(kEndSignals[i], nullptr, &now);
-    // Someone who came after us keeps the signal.
-    if ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnEndSignal) sigaction(kEndSignals[i], &gPrevious[i], nullptr);
-  }
-}
-
 HeldLine* Hold(int fd, const termios& saved, const std::string& lockPath) {
   for (HeldLine& h : gHeld) {
     if (h.fd >= 0) continue;
     h.saved = saved;
     std::snprintf(h.lockPath, sizeof h.lockPath, "%s", lockPath.c_str());
-    if (gHeldCount++ == 0) InstallEndSignals();
+    if (gHeldCount++ == 0) AddSignalRestorer(PutHeldLinesBack);
     h.fd = fd;
     return &h;
   }
@@ -126,7 +88,7 @@ void Release(HeldLine* h) {
   if (!h) return;
   h->fd = -1;
   h->lockPath[0] = '\0';
-  if (--gHeldCount == 0) RemoveEndSignals();
+  if (--gHeldCount == 0) RemoveSignalRestorer(PutHeldLinesBack);
 }
 
 // ---- the UUCP lock file
@@ -145,7 +107,8 @@ std::string LockFileName(const std::string& device) {
 // The process named in a lock file: ten characters of decimal text (or, in
 // the oldest form, four bytes of binary); 0 when it names none.
 long LockOwner(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a pipe in the lock's place has no writer to wait for.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   char buf[32] = {};
   ssize_t n = read(fd, buf, sizeof buf - 1);

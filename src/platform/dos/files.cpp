@@ -31,7 +31,42 @@ int WriteAll(int fd, const void* buf, size_t n) {
   return 0;
 }
 
+int OpenChecked(const std::string& path, int flags, mode_t mode) {
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  // A pipe opened to be read would wait here for a writer.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | (reading ? O_NONBLOCK : 0), mode);
+  if (fd < 0) return -OpenErrorFor(path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = DosErrorFromErrno(errno);
+    ::close(fd);
+    return -err;
+  }
+  if (S_ISDIR(st.st_mode) || (reading && !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return -kDosAccessDenied;
+  }
+  if (reading) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace detail
+
+std::string InputFileProblem(std::string_view path, int64_t maxBytes) {
+  std::string real = ResolveDosName(path);
+  struct stat st;
+  if (::stat(real.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
+  if (S_ISCHR(st.st_mode)) return "is a character device, not a file";
+  if (S_ISBLK(st.st_mode)) return "is a block device, not a file";
+  if (S_ISFIFO(st.st_mode)) return "is a pipe, not a file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (maxBytes >= 0 && st.st_size > maxBytes)
+    return "holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+           " it can hold";
+  return {};
+}
 
 namespace {
 
@@ -44,14 +79,8 @@ int CloseFd(int& fd) {
 
 int OpenFd(const std::string& path, int flags, mode_t mode, int& fd) {
   if (fd >= 0) CloseFd(fd);
-  fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  if (fd < 0) return detail::OpenErrorFor(path, errno);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    CloseFd(fd);
-    return kDosAccessDenied;
-  }
-  return 0;
+  fd = detail::OpenChecked(path, flags, mode);
+  return fd < 0 ? -fd : 0;
 }
 
 // pread/pwrite in full, retrying on interruption; returns bytes moved or -1.
@@ -86,10 +115,15 @@ std::string RewriteTarget(std::string_view path) {
 
 }  // namespace
 
-int ReadWholeFile(std::string_view path, Bytes& data) {
+int ReadWholeFile(std::string_view path, Bytes& data, int64_t maxBytes) {
   data.clear();
   int fd = -1;
   if (int rc = OpenFd(ResolveDosName(path), O_RDONLY, 0, fd)) return rc;
+  struct stat st;
+  if (maxBytes >= 0 && ::fstat(fd, &st) == 0 && st.st_size > maxBytes) {
+    CloseFd(fd);
+    return kDosNoMemory;
+  }
   char buf[65536];
   while (true) {
     ssize_t r = ::read(fd, buf, sizeof buf);
@@ -101,6 +135,12 @@ int ReadWholeFile(std::string_view path, Bytes& data) {
     }
     if (r == 0) break;
     data.insert(data.end(), buf, buf + r);
+    // A file that grows while it is read stops at its limit all the same.
+    if (maxBytes >= 0 && static_cast<int64_t>(data.size()) > maxBytes) {
+      CloseFd(fd);
+      data.clear();
+      return kDosNoMemory;
+    }
   }
   return CloseFd(fd);
 }

@@ -71,8 +71,19 @@ std::string GetEnv(const char* name);          // empty when unset
 // The full path of the running program; empty when it cannot be learnt.
 std::string ProgramPath();
 
-// Reads a whole file into data.
-int ReadWholeFile(std::string_view path, Bytes& data);
+// Readers of local files take regular files only: a directory, a device, a
+// pipe or a socket holds no file's bytes, and some never end. Every open
+// below that only reads refuses them with kDosAccessDenied (5) before a byte
+// is read, and never waits on a pipe.
+//
+// What is wrong with a file as input, in words ("is a directory, not a
+// file", "holds N bytes, more than the M it can hold" when maxBytes >= 0);
+// empty when nothing is (a missing file too: opening it says so).
+std::string InputFileProblem(std::string_view path, int64_t maxBytes = -1);
+
+// Reads a whole file into data; a file of more than maxBytes (when >= 0) is
+// refused with kDosNoMemory (8), unread.
+int ReadWholeFile(std::string_view path, Bytes& data, int64_t maxBytes = -1);
 // Replaces a whole file atomically: writes a temporary file in the same
 // directory, flushes it and renames it over the old one, keeping the old
 // file's mode (createMode for a new file). On failure the old file is left as

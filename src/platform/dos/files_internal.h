@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the file layer's sources; not for use outside it.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +18,11 @@ bool PathExists(const std::string& path);        // anything at all, links not f
 
 // The DOS error of a failed open or create: 3 when the directory is missing.
 int OpenErrorFor(const std::string& path, int err);
+
+// Opens a file as the readers and writers of this layer do: a directory is
+// refused, and so is anything but a regular file when it is opened only to
+// be read (without waiting on a pipe). The descriptor, or minus the DOS error.
+int OpenChecked(const std::string& path, int flags, mode_t mode);
 
 // Writes everything, retrying short writes; the DOS error (101 for a failed
 // write, 6 for a handle not open for writing) or 0.

@@ -18,13 +18,8 @@ constexpr size_t kMaxLine = 255;
 constexpr int kCtrlZ = 0x1A;
 
 int OpenStream(const std::string& path, int flags, mode_t mode, const char* fmode, std::FILE*& f) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  if (fd < 0) return detail::OpenErrorFor(path, errno);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return kDosAccessDenied;
-  }
+  int fd = detail::OpenChecked(path, flags, mode);
+  if (fd < 0) return -fd;
   f = ::fdopen(fd, fmode);
   if (!f) {
     int err = errno;

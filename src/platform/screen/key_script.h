@@ -38,6 +38,10 @@ struct KeyScript {
   std::string error;  // empty when the whole text was understood
 };
 
+// The largest key script read (1 MB): far more keys than anyone types for a
+// run, and a bound on what a wrong file (a log, a picture) can cost.
+inline constexpr int64_t kMaxKeyScriptBytes = 1 << 20;
+
 // Reads a script. At the first error it stops: the steps before it are kept
 // and error says what and where ("line 3: unknown key <Foo>").
 KeyScript ParseKeyScript(std::string_view text);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "platform/screen/screen.h"
 
 namespace kv {
@@ -29,6 +30,12 @@ void Keyboard::Reset() {
 bool Keyboard::KeyPressed() {
   TheScreen().Refresh();
   if (!queue_.empty()) return true;
+  // A program ending on a signal has nobody to wait for: every key wait
+  // sees Esc, the key that leaves every question and dialogue.
+  if (EndSignal()) {
+    queue_.push_back({kKeyEsc, 0, 0});
+    return true;
+  }
   KeyEvent key;
   if (source_->Poll(key)) {
     if (filter_) key.code = filter_(key.code);

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/dos/files.h"
 #include "platform/dos/handoff.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/key_script.h"
@@ -38,14 +37,17 @@ class OpenedScreen : public Screen {
 std::unique_ptr<KeySource> ScriptFromEnv() {
   const char* path = std::getenv("KV_KEYS");
   if (!path || !*path) return std::make_unique<NoKeySource>();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a file of keys: a device or a pipe might never end.
+  if (std::string why = InputFileProblem(path, kMaxKeyScriptBytes); !why.empty()) {
+    std::fprintf(stderr, "KV_KEYS: %s %s; no keys are played\n", path, why.c_str());
+    return std::make_unique<NoKeySource>();
+  }
+  Bytes text;
+  if (ReadWholeFile(path, text, kMaxKeyScriptBytes) != 0) {
     std::fprintf(stderr, "KV_KEYS: cannot read %s\n", path);
     return std::make_unique<NoKeySource>();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  KeyScript script = ParseKeyScript(text.str());
+  KeyScript script = ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   if (!script.error.empty()) std::fprintf(stderr, "KV_KEYS: %s: %s\n", path, script.error.c_str());
   return std::make_unique<ScriptKeySource>(std::move(script.steps));
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "platform/dos/wake.h"
 #include "platform/screen/attributes.h"
 #include "platform/screen/cp437.h"
@@ -90,7 +91,10 @@ void OnStopSignal(int) {
 
 void OnWinch(int) { gWinch = 1; }
 
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGTERM};
+// The signals that end a program from outside (SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM) are the signal layer's: it runs RestoreTerminalFromSignal as one
+// of its restorers. These are the program's own faults.
+constexpr int kFatalSignals[] = {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV};
 
 // Adapter colour numbers to curses colour numbers.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -288,6 +292,7 @@ class TerminalBackend : public ScreenBackend {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = OnFatalSignal;
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &oldFatal_[i]);
+    AddSignalRestorer(RestoreTerminalFromSignal);
     sa.sa_handler = OnStopSignal;
     sigaction(SIGTSTP, &sa, &oldStop_);
     sa.sa_handler = OnWinch;
@@ -297,6 +302,7 @@ class TerminalBackend : public ScreenBackend {
 
   void RestoreSignals() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &oldFatal_[i], nullptr);
+    RemoveSignalRestorer(RestoreTerminalFromSignal);
     sigaction(SIGTSTP, &oldStop_, nullptr);
     sigaction(SIGWINCH, &oldWinch_, nullptr);
   }

@@ -22,7 +22,7 @@ int WriteResumeMark(std::string_view flgPath, int64_t offset) {
 int32_t ReadResumeMark(std::string_view flgPath, std::string_view repPath) {
   if (FileSizeOf(flgPath) != static_cast<int64_t>(kResumeMarkSize) || !IsFileOlder(repPath, flgPath)) return -1;
   Bytes data;
-  if (ReadWholeFile(flgPath, data) != 0 || data.size() != kResumeMarkSize) return -1;
+  if (ReadWholeFile(flgPath, data, kResumeMarkSize) != 0 || data.size() != kResumeMarkSize) return -1;
   int32_t offset = GetI32(data, 0);
   int64_t size = FileSizeOf(repPath);
   if (offset < 0 || offset > size) return -1;

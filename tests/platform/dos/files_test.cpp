@@ -176,6 +176,53 @@ TEST(ReadWholeFile, ReadsBytesAndReportsMissing) {
   EXPECT_EQ(ReadWholeFile(t.path(), data), kDosAccessDenied);
 }
 
+// Every way of opening a file only to read it takes regular files only: a
+// device or a pipe may never end (and a pipe would keep the open waiting).
+TEST(Inputs, WhatIsNoFileIsNeverRead) {
+  TempDir t;
+  ASSERT_EQ(MakeDirectory(t / "D"), 0);
+  ASSERT_EQ(::mkfifo((t / "P").c_str(), 0644), 0);
+  t.Write("F", "text\r\n");
+  struct Case {
+    std::string path;
+    int error;
+    std::string problem;
+  } cases[] = {
+      {"/dev/zero", kDosAccessDenied, "is a character device, not a file"},
+      {t / "D", kDosAccessDenied, "is a directory, not a file"},
+      {t / "P", kDosAccessDenied, "is a pipe, not a file"},
+      {t / "none", kDosFileNotFound, ""},
+      {t / "f", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Bytes data;
+    EXPECT_EQ(ReadWholeFile(c.path, data), c.error);
+    ByteFile b;
+    EXPECT_EQ(b.Open(c.path, false), c.error);
+    RecordFile r(4);
+    EXPECT_EQ(r.Open(c.path, false), c.error);
+    TextReader text;
+    EXPECT_EQ(text.Open(c.path), c.error);
+    EXPECT_EQ(InputFileProblem(c.path), c.problem);
+  }
+  // Writing to a device stays possible: a full disk is tested that way.
+  ByteFile full;
+  EXPECT_EQ(full.Open("/dev/full", true), 0);
+}
+
+TEST(Inputs, AFileLargerThanItsFormatHoldsIsRefusedUnread) {
+  TempDir t;
+  t.Write("F", "12345");
+  Bytes data;
+  EXPECT_EQ(ReadWholeFile(t / "F", data, 4), kDosNoMemory);
+  EXPECT_TRUE(data.empty());
+  EXPECT_EQ(InputFileProblem(t / "F", 4), "holds 5 bytes, more than the 4 it can hold");
+  ASSERT_EQ(ReadWholeFile(t / "F", data, 5), 0);
+  EXPECT_EQ(data.size(), 5u);
+  EXPECT_EQ(InputFileProblem(t / "F", 5), "");
+}
+
 TEST(RecordFile, ReadsWritesAndCountsWholeRecords) {
   TempDir t;
   RecordFile f(4);

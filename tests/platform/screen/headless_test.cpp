@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/screen/key_script.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/open_screen.h"
 #include "screen_fixture.h"
@@ -79,6 +81,37 @@ TEST(OpenScreenTest, HeadlessFromTheEnvironment) {
   EXPECT_EQ(text, std::string(42, '\n') + "bottom\n\f\n");
   std::remove(dump.c_str());
   std::remove(keys.c_str());
+}
+
+// A key script that is no file (a device that never ends, a folder) or is
+// larger than a script can be is never read: the run has no keys.
+TEST(OpenScreenTest, AKeyScriptThatIsNoFileGivesNoKeys) {
+  std::string dir = TempPath("keys_dir"), big = TempPath("big_keys.txt");
+  std::filesystem::create_directories(dir);
+  std::ofstream(big) << std::string(kMaxKeyScriptBytes + 1, 'x');
+  setenv("KV_SCREEN", "headless", 1);
+  struct Case {
+    std::string path, said;
+  } cases[] = {
+      {"/dev/zero", "KV_KEYS: /dev/zero is a character device, not a file; no keys are played\n"},
+      {dir, "KV_KEYS: " + dir + " is a directory, not a file; no keys are played\n"},
+      {big, "KV_KEYS: " + big + " holds 1048577 bytes, more than the 1048576 it can hold; no keys are played\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("KV_KEYS", c.path.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    {
+      auto screen = OpenScreen(25);
+      ASSERT_NE(screen, nullptr);
+      EXPECT_TRUE(TheKeyboard().Exhausted());
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+  }
+  unsetenv("KV_SCREEN");
+  unsetenv("KV_KEYS");
+  std::filesystem::remove_all(dir);
+  std::remove(big.c_str());
 }
 
 }  // namespace

@@ -219,5 +219,88 @@ TEST(Kvtool, ForumWorkAndAddressBook) {
   EXPECT_EQ(shown.out, "[1] name=\"Ann\" address=\"12345,678\"\n[2] name=\"Bob\" address=\">INTERNET:bob@example.org\"\n");
 }
 
+// A rewrite of an address book promises its bytes back: a book the
+// programs' reading would change (a line they cut, text after ^Z, other line
+// ends) is refused unless --force asks for the change.
+TEST(Kvtool, AddressBookThatARewriteWouldChangeIsRefused) {
+  TempDir dir;
+  const std::string book = dir / "ADDRBOOK.DB";
+  const std::string longLine = "Ann;" + std::string(300, 'a');
+  struct Case {
+    std::string text;
+    std::string why;       // the change named in the refusal
+    std::string rewritten; // what --force leaves
+  } cases[] = {
+      {longLine + "\r\nBob;1\r\n", "line 1 has 304 characters, of which the programs keep 255",
+       longLine.substr(0, 255) + "\r\nBob;1\r\n"},
+      {"Ann;1\r\n\x1aold;2\r\n", "the ^Z at byte 7 and the 7 bytes after it would go", "Ann;1\r\n"},
+      {"Ann;1\nBob;2\rCarl;3", "line ends other than CR LF would become CR LF", "Ann;1\r\nBob;2\r\nCarl;3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rewrite", book}, {"addrbook", "add", book, "Dan;4"}}) {
+      dir.Write("ADDRBOOK.DB", c.text);
+      EXPECT_EQ(Kvtool(args, dir).rc, 1);
+      std::string said = dir.Read(".stderr");
+      EXPECT_EQ(said.rfind("kvtool: " + book + ": a rewrite would change it: ", 0), 0u) << said;
+      EXPECT_NE(said.find(c.why), std::string::npos) << said;
+      EXPECT_NE(said.find("not written (--force writes it as the programs read it)"), std::string::npos);
+      EXPECT_EQ(dir.Read("ADDRBOOK.DB"), c.text);
+    }
+    ASSERT_EQ(Kvtool({"rewrite", book, "--force"}, dir).rc, 0);
+    EXPECT_EQ(dir.Read("ADDRBOOK.DB"), c.rewritten);
+    dir.Write("ADDRBOOK.DB", c.text);
+    ASSERT_EQ(Kvtool({"addrbook", "add", book, "Dan;4", "--force"}, dir).rc, 0);
+    EXPECT_EQ(dir.Read("ADDRBOOK.DB"), c.rewritten + "Dan;4\r\n");
+  }
+  // A book in the programs' own form is written back byte for byte.
+  dir.Write("ADDRBOOK.DB", "Ann;1\r\n\r\n\xcc;\xb9\r\n");
+  ASSERT_EQ(Kvtool({"rewrite", book}, dir).rc, 0);
+  EXPECT_EQ(dir.Read("ADDRBOOK.DB"), "Ann;1\r\n\r\n\xcc;\xb9\r\n");
+  // A new line the programs would cut or split is refused.
+  EXPECT_EQ(Kvtool({"addrbook", "add", book, "Ann;" + std::string(252, 'a')}, dir).rc, 1);
+  EXPECT_EQ(dir.Read(".stderr"), "kvtool: the line has 256 characters; the programs read 255 of a line\n");
+  EXPECT_EQ(Kvtool({"addrbook", "add", book, "Ann;1\\x0dBob;2"}, dir).rc, 1);
+  EXPECT_EQ(dir.Read(".stderr"), "kvtool: an address book line holds no CR, LF or ^Z\n");
+  EXPECT_EQ(dir.Read("ADDRBOOK.DB"), "Ann;1\r\n\r\n\xcc;\xb9\r\n");
+}
+
+// What is not a file is never read: a device that never ends, a directory,
+// a pipe; and a record file larger than a list can hold is refused unread.
+TEST(Kvtool, InputsThatAreNoFilesAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  {
+    // Sparse: one record more than a list holds, at no cost on disk.
+    std::FILE* f = std::fopen((dir / "HUGE.DB").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(fileno(f), static_cast<off_t>(HostRecord::kSize) * 32768), 0);
+    std::fclose(f);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"hosts", "show", "/dev/zero"}, "/dev/zero is a character device, not a file"},
+      {{"forums", "show", dir / "folder"}, dir / "folder is a directory, not a file"},
+      {{"externals", "show", dir / "pipe"}, dir / "pipe is a pipe, not a file"},
+      {{"config", "show", "/dev/zero"}, "/dev/zero is a character device, not a file"},
+      {{"addrbook", "show", "/dev/zero"}, "/dev/zero is a character device, not a file"},
+      {{"addrbook", "show", dir / "folder"}, dir / "folder is a directory, not a file"},
+      {{"rewrite", dir / "pipe", "--as", "addrbook"}, dir / "pipe is a pipe, not a file"},
+      {{"hosts", "show", dir / "HUGE.DB"},
+       dir / "HUGE.DB holds 16744448 bytes, more than the 16743937 it can hold (32767 records of 511)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Result r = Kvtool(c.args, dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.Read(".stderr"), "kvtool: " + c.said + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace kv

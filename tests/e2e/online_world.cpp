@@ -1,0 +1,73 @@
+#include "e2e/online_world.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "testutil/files.h"
+#include "testutil/hostsim_world.h"
+
+namespace kv::e2e {
+
+const std::string kStats = R"(\d\d:\d\d:\d\d, \d+ chars, \d+cps)";
+const std::string kNewLog = R"(; New log file started 05-Mar-93 07:0\d:\d\d)";
+const std::string kOn = R"(\$ON - \(1\) Sim - AUTO_1 05-Mar-93 07:0\d:\d\d)";
+const std::string kSystem = "#Present system is KVS-01";
+const std::string kOff = "!OFF - " + kStats;
+const std::string kUserAbort = R"(!Session ABORTED \(User abort\) - )" + kStats;
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(sep, at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + sep.size();
+  }
+  return out;
+}
+
+void ExpectLog(const std::string& log, const std::vector<std::string>& patterns) {
+  std::vector<std::string> lines = Split(log, "\r\n");
+  ASSERT_EQ(lines.size(), patterns.size()) << log;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << "log line " << i + 1 << ": " << lines[i];
+}
+
+void MakeHome(const std::string& dir, const Home& home) {
+  const std::string host = dir + "/host";
+  ASSERT_EQ(::mkdir(host.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir + "/fx").c_str(), 0755), 0);
+  testutil::Tool({KV_KVTOOL, "config", "init", dir});
+  if (!home.configFields.empty()) {
+    std::vector<std::string> argv{KV_KVTOOL, "config", "set", dir + "/KIVRA.CFG"};
+    argv.insert(argv.end(), home.configFields.begin(), home.configFields.end());
+    testutil::Tool(argv);
+  }
+  std::vector<std::string> add{KV_KVTOOL,    "hosts",         "add",           dir + "/HOSTS.DB",
+                               "IsDefault=1", "HostName=Sim", "ComPort=1",     "LineSpeed=2400",
+                               "UserId=" + home.userId, "ToneDial=1", "DialWait=30", "PhoneNumber=" + home.phone,
+                               "HostDir=" + host};
+  add.insert(add.end(), home.hostFields.begin(), home.hostFields.end());
+  testutil::Tool(add);
+  if (!home.password.empty())
+    testutil::Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, home.password + "\n");
+  testutil::Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET", "Title=IBM Users",
+                  "ServicePrefix=CIS", "ForumDir=" + dir + "/ibmnet", "Active=1"});
+}
+
+void StartHostsim(testutil::Process& hostsim, const std::string& dir, const hostsim::Fixture& world,
+                  const std::string& clockRate, std::string& port) {
+  testutil::WriteHostsimWorld(world, dir + "/fx");
+  testutil::ProcessSpec hs;
+  hs.argv = {KV_HOSTSIM, "--listen",   "rfc2217://127.0.0.1:0",  "--fixture", dir + "/fx",
+             "--transcript", dir + "/transcript.txt", "--no-times", "--once"};
+  hs.env = {{"KV_NOW", kNow}, {"KV_CLOCK_RATE", clockRate}};
+  hs.stderrPath = dir + "/hostsim.err";
+  ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
+  ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << testutil::ReadFile(dir + "/hostsim.err");
+}
+
+}  // namespace kv::e2e

@@ -1,0 +1,47 @@
+#pragma once
+// What the end-to-end runs of kvonline against the hostsim program share:
+// the moment they run at, the activity log's texts, the home folder as the
+// front end leaves it, and the simulated service started on its world.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testutil/process.h"
+#include "tools/hostsim/fixture.h"
+
+namespace kv::e2e {
+
+inline constexpr const char* kNow = "1993-03-05 07:04:09";
+inline constexpr const char* kLogName = "MAR-93.LOG";
+// Activity-log lines as patterns.
+extern const std::string kStats;
+extern const std::string kNewLog;
+extern const std::string kOn;
+extern const std::string kSystem;
+extern const std::string kOff;
+extern const std::string kUserAbort;
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep);
+// The activity log, line by line, one pattern a line.
+void ExpectLog(const std::string& log, const std::vector<std::string>& patterns);
+
+// The files the front end would have left for a run: DIR/KIVRA.CFG, one
+// host in DIR/HOSTS.DB (COM1 at 2400 bit/s, HostDir DIR/host) and one forum
+// in its FORUMS.DB; DIR/host and DIR/fx (the world's folder) are made.
+struct Home {
+  std::vector<std::string> configFields;  // FIELD=VALUE for kvtool
+  std::vector<std::string> hostFields;
+  std::string phone = "555-1234";
+  std::string userId = "70000,100";
+  std::string password;  // stored when not empty
+};
+void MakeHome(const std::string& dir, const Home& home);
+
+// hostsim on the world in DIR/fx over rfc2217, its transcript (without
+// times) in DIR/transcript.txt, its notes in DIR/hostsim.err; the port it
+// listens on.
+void StartHostsim(testutil::Process& hostsim, const std::string& dir, const hostsim::Fixture& world,
+                  const std::string& clockRate, std::string& port);
+
+}  // namespace kv::e2e
