@@ -3,6 +3,9 @@
 // as the acknowledgement of our '+' packet, and a disk that fills up.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "bplus/status_codes.h"
 #include "bplus/transfer.h"
@@ -79,8 +82,10 @@ TEST(BPlusScriptedSession, TheRequestHeldByThePlusExchangeIsCarriedOut) {
 }
 
 TEST(BPlusScriptedSession, AFullDiskFailsTheDownload) {
-  // /dev/full takes the open and the truncation, and fails every write.
-  ScriptRig s("/dev", FileExistsAnswer::Overwrite);
+  // A file-size limit below the first packet makes the write fail as a full
+  // disk does (the open and the truncation still work).
+  testutil::TempDir d;
+  ScriptRig s(d.path(), FileExistsAnswer::Overwrite);
   bool sent = false;
   s.rig.responder = [&](LinkRig& r, const std::string& fresh) {
     s.acks(r, fresh);
@@ -89,7 +94,15 @@ TEST(BPlusScriptedSession, AFullDiskFailsTheDownload) {
       r.Host(HostPacket(2, "Ndata"));
     }
   };
-  EXPECT_TRUE(s.Open(HostPacket(1, "TDBFULL")));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit tiny = old;
+  tiny.rlim_cur = 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool opened = s.Open(HostPacket(1, "TDBFULL"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(opened);
   EXPECT_FALSE(s.t->TransferOk());
   EXPECT_EQ(s.Failure(), "EWrite failure");
   EXPECT_EQ(s.rig.line.dte->LastStatus(), kStDiskIo);
