@@ -1,6 +1,7 @@
 #include "frontend/messages/message_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <optional>
 
@@ -24,28 +25,16 @@ constexpr std::string_view kMailStart = "Date:  ";
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // A whole text of an optional sign and digits, in range.
 std::optional<int64_t> ParseWhole(std::string_view s, int64_t lo, int64_t hi, bool sign) {
-  bool negative = false;
-  if (sign && !s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
+  if (sign && !s.empty() && s[0] == '+') {
     s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return std::nullopt;
   }
-  if (s.empty()) return std::nullopt;
+  if (!sign && !s.empty() && s[0] == '-') return std::nullopt;
   int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-    if (v > hi + 1) return std::nullopt;
-  }
-  if (negative) v = -v;
-  if (v < lo || v > hi) return std::nullopt;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
   return v;
 }
 
@@ -62,7 +51,7 @@ void ParseStartLine(std::string_view line, MessageNode& node) {
   size_t blank = 0;
   while (blank < text.size() && !IsBlank(text[blank])) ++blank;
   if (blank == text.size()) return;  // no blank after the number: nothing more is read
-  node.messageNumber = ParseInt32(TrimBlanks(std::string_view(text).substr(0, blank + 1)));
+  node.messageNumber = ParseInt32(TrimText(std::string_view(text).substr(0, blank + 1)));
   text.erase(0, blank + 1);
   if (size_t p = text.find("(P)"); p != std::string::npos) text.erase(p, 3);
   lead = 0;
@@ -76,7 +65,7 @@ void ParseStartLine(std::string_view line, MessageNode& node) {
 
 // The subject and the number it answers from an "Sb: " line.
 void ParseSubjectLine(std::string_view line, MessageNode& node) {
-  std::string text(TrimBlanks(line.substr(4)));
+  std::string text = TrimText(line.substr(4));
   if (!text.empty() && text[0] == '#') text.erase(0, 1);
   if (!text.empty() && text[0] >= '1' && text[0] <= '9') {
     const size_t dash = text.find('-');
@@ -310,7 +299,7 @@ int MessageFile::ReadDeleteRequests() {
   while (lines.Next(line)) {
     std::string_view text = std::string_view(line.text).substr(0, 20);
     if (text.empty()) continue;
-    const std::optional<int64_t> n = ParseWhole(TrimBlanks(text), INT32_MIN, INT32_MAX, true);
+    const std::optional<int64_t> n = ParseWhole(TrimText(text), INT32_MIN, INT32_MAX, true);
     if (!n) continue;
     for (MessageNode& m : messages_) {
       if (m.messageNumber == *n) m.SetDeleteMark(true);

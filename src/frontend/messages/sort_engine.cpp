@@ -25,7 +25,6 @@ struct Sort {
   SortLess less;
   std::vector<std::unique_ptr<uint32_t[]>> pages;  // small elements' bytes
   std::vector<std::string> copies;                 // pointer elements
-  std::vector<uint32_t> order;                     // slot -> element (for pointer elements)
   uint32_t highest = 0;
   uint32_t next = 0;
   size_t used = 0;

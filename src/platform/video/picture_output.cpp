@@ -1,5 +1,7 @@
 #include "platform/video/picture_output.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -28,15 +30,14 @@ class PictureKeySource : public KeySource {
   PictureOutput& output_;
 };
 
+// Leading blanks, a "+" and a hexadecimal "0x" are let pass, as in "101, 103".
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long& value, int base = 10) {
-  if (text.empty()) return false;
-  size_t used = 0;
-  try {
-    value = std::stoul(text, &used, base);
-  } catch (...) {
-    return false;
-  }
-  return used == text.size() && value <= max;
+  std::string_view s(text);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (base == 16 && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && value <= max;
 }
 
 bool IsOn(const std::string& v) { return v == "1" || v == "yes" || v == "on" || v == "true"; }

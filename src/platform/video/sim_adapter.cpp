@@ -662,16 +662,12 @@ void SimAdapter::Out(uint16_t port, uint8_t value) {
     case 0x3B4: crtcIndex_ = value; return;
     case 0x3B5: if (hercules) crtc_[crtcIndex_ & 0x1F] = value; return;
     case 0x3BF:
+      // The ET4000's key (3BFh, 3D8h) unlocks nothing the model keeps locked.
       if (hercules) herculesConfig_ = value;
-      if (options_.model == SimModel::kEt4000) tsengKey_ = value == 0x03 ? 1 : 0;
-      return;
-    case 0x3D8:
-      if (options_.model == SimModel::kEt4000 && tsengKey_ == 1 && value == 0xA0) tsengKey_ = 2;
       return;
     case 0x3B8:
       if (hercules) {
         const bool was = info_.kind == ModeKind::kHercules;
-        herculesMode_ = value;
         const bool now = (herculesConfig_ & 1) && (value & 0x02);
         if (was && !now) {
           if (observer_) observer_->GraphicsOff();

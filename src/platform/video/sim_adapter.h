@@ -198,13 +198,11 @@ class SimAdapter : public Adapter {
 
   // Chip state.
   uint8_t tsengSegment_ = 0;  // port 3CDh
-  uint8_t tsengKey_ = 0;      // the key sequence 3BFh, 3D8h
   bool tridentNewMode_ = false;
   bool aheadEnabled_ = false;
   uint8_t atiIndex_ = 0;
   std::array<uint8_t, 256> ati_{};
   uint8_t herculesConfig_ = 0;  // port 3BFh
-  uint8_t herculesMode_ = 0;    // port 3B8h
   bool posSetup_ = false;
   int posSlot_ = -1;
   uint8_t xgaIndex_ = 0;
