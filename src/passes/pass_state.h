@@ -1,8 +1,10 @@
 #pragma once
 // What the passes keep for the run, in the session context (so a new
 // session, a test rig's among them, starts from a clean state): the current
-// forum visit and whether the next GO is the run's first.
+// forum visit, whether the next GO is the run's first, and the table of
+// steps the drivers and scripts call.
 
+#include "passes/pass_steps.h"
 #include "passes/step.h"
 #include "session/session_context.h"
 
@@ -11,6 +13,7 @@ namespace kv {
 struct PassState : LayerState {
   ForumVisit visit;
   bool firstGo = true;
+  PassSteps steps;
 };
 
 PassState& ThePassState();
