@@ -1,5 +1,6 @@
 #include "tools/hostsim/session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -72,6 +73,11 @@ void Session::ShowIdPrompt(const std::string& before) {
 
 void Session::Input(uint8_t c) {
   if (state_ == State::Closed || state_ == State::Stopped) return;
+  if (transfer_) {
+    transfer_->Input(c);
+    PollTransfer();
+    return;
+  }
   if (c == 0x10) {  // DLE: skip the rest of the greeting
     if (state_ == State::Ready || state_ == State::Asking) {
       size_t n = call_.Unsay(kGreetingTag);
@@ -275,6 +281,36 @@ void Session::RunItem(const std::string& item) {
   }
   Point("cmd:" + verb);
   (*h)(*this, args);
+}
+
+void Session::StartTransfer(BpJob job, TransferDone done) {
+  transferDone_ = std::move(done);
+  // Queued behind the answer that announced the transfer, as the service
+  // does: the ENQ comes once that text is out.
+  transfer_ = std::make_unique<BpHost>(std::move(job), world_.transcript,
+                                       [this](const std::string& bytes) { call_.Say(bytes, 0, false); });
+  transfer_->Start();
+  PollTransfer();
+}
+
+void Session::PollTransfer() {
+  timers_.Cancel(transferTimer_);
+  if (!transfer_) return;
+  transfer_->Poll();
+  if (transfer_->Finished()) {
+    // The done handler may start another transfer; this one lives until it returns.
+    std::unique_ptr<BpHost> ended = std::move(transfer_);
+    TransferDone done = std::move(transferDone_);
+    transferDone_ = nullptr;
+    if (done) done(*this, *ended);
+    return;
+  }
+  int64_t due = transfer_->NextDueMs();
+  if (due == INT64_MAX) return;
+  transferTimer_ = timers_.After(std::max<int64_t>(0, due - NowMs()), [this] {
+    transferTimer_ = 0;
+    PollTransfer();
+  });
 }
 
 void Session::Off() {

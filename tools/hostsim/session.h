@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "tools/hostsim/bplus_host.h"
 #include "tools/hostsim/commands.h"
 #include "tools/hostsim/remote.h"
 #include "tools/hostsim/state_store.h"
@@ -74,6 +76,15 @@ class Session {
   // Replaces {TIME} {TZ} {DATE} {DAY} {SYSTEM} {USER} {CONNECT}.
   std::string Expand(const std::string& text) const;
 
+  // Hands the line to a B+ transfer (its ENQ goes out after what was said
+  // before): everything the terminal sends goes to it until it ends, then
+  // done runs with the finished host side and must show the next prompt (or
+  // say what follows). A handler starts one as its last act:
+  //   s.StartTransfer(job, [](Session& s, const BpHost& h) { s.Prompt(); });
+  using TransferDone = std::function<void(Session&, const BpHost&)>;
+  void StartTransfer(BpJob job, TransferDone done);
+  bool InTransfer() const { return transfer_ != nullptr; }
+
  private:
   enum class State { UserId, Password, Ready, Asking, Closed, Stopped };
   static constexpr int kGreetingTag = 1;
@@ -88,6 +99,7 @@ class Session {
   void Greeting();
   void Command(const std::string& line);
   void RunItem(const std::string& item);
+  void PollTransfer();
 
   World& world_;
   Call& call_;
@@ -109,6 +121,9 @@ class Session {
   std::deque<std::string> chain_;
   bool slashed_ = false;
   StateStore state_store_;
+  std::unique_ptr<BpHost> transfer_;
+  TransferDone transferDone_;
+  Scheduler::Id transferTimer_ = 0;
 };
 
 }  // namespace kv::hostsim
