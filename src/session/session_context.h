@@ -84,6 +84,11 @@ struct SessionContext {
   // offers, the one typed last.
   std::string offeredCaptureName = "CAPTURE.CAP";
 
+  // The name under which the next picture from the host is saved without
+  // asking (79 characters at most); the weather-map step and the script's
+  // GIF command set it, the picture display clears it.
+  std::string gifSaveName;
+
   // The passes' state (made by the passes when first needed).
   std::unique_ptr<LayerState> passState;
 };
