@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gif/gif_writer.h"
+#include "gif/test_picture.h"
 #include "gif/online_viewer.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
@@ -28,8 +28,6 @@
 namespace kv {
 namespace {
 
-using giftest::GifWriter;
-using giftest::Rgb;
 using video::RgbImage;
 using video::SimAdapter;
 using video::SimModel;
@@ -37,29 +35,10 @@ using video::SimModel;
 constexpr uint16_t kEnterKey = 0x1C0D;
 constexpr uint16_t kEscKey = 0x011B;
 
-// A picture of w x h with 256 made-up colours in blocks, and the colour of
-// each pixel.
-struct Picture {
-  std::string gif;
-  std::vector<Rgb> colours;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
-};
+using Picture = giftest::BlockPicture;
 
 Picture MakePicture(int w, int h, bool interlaced = false, const std::string& signature = "GIF89a") {
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.colours = giftest::SomeColours(256, 7);
-  p.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.pixels[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((x / 16 + (y / 12) * 7) & 0xFF);
-  giftest::ImageSpec image = giftest::Spec(0, 0, w, h, p.pixels);  // the writer interlaces
-  image.interlaced = interlaced;
-  GifWriter writer;
-  writer.Header(w, h, p.colours, signature).Image(image).Trailer();
-  p.gif.assign(writer.bytes().begin(), writer.bytes().end());
-  return p;
+  return giftest::MakeBlockPicture(w, h, interlaced, signature);
 }
 
 // What the monitor showed when the program went back to text.
@@ -200,11 +179,6 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The 6-bit DAC holds the top six bits of each component.
-std::array<uint8_t, 3> DacColour(const Rgb& c) {
-  return {video::WidenDac(c.r >> 2), video::WidenDac(c.g >> 2), video::WidenDac(c.b >> 2)};
-}
-
 TEST(OnlinePicture, ShownAsDecodedAndSavedAsSent) {
   const Picture pic = MakePicture(640, 480, true);
   std::string saved;
@@ -217,7 +191,7 @@ TEST(OnlinePicture, ShownAsDecodedAndSavedAsSent) {
   int wrong = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
-      const auto want = DacColour(pic.colours[pic.pixels[static_cast<size_t>(y) * 640 + x]]);
+      const auto want = giftest::DacShown(pic.At(x, y));
       const uint8_t* got = o.image.At(x, y);
       if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
     }
