@@ -36,8 +36,9 @@ TEST(OnlinePictureRun, AWeatherMapInTheTerminal) {
   std::string port;
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, "20", port));
 
-  // Logged on, the terminal asks for the picture; Enter once it is drawn,
-  // then the name; Esc leaves the terminal and the run logs off.
+  // Logged on, the terminal asks for the picture; Enter well after it is
+  // drawn (while packets come, the link drops every key but Esc), then the
+  // name; Esc leaves the terminal and the run logs off.
   testutil::WriteFile(dir + "/keys.txt",
                       "<Wait 40>VIEW WEATHER<Enter><Wait 300><Enter><Wait 2>MAP1<Enter><Wait 20><Esc>");
   Process kvonline;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,11 @@
 #include <vector>
 
 #include "gif/test_picture.h"
+#include "platform/comms/dce_end.h"
+#include "platform/dos/clock.h"
+#include "platform/kit/window.h"
+#include "platform/screen/screen.h"
+#include "tools/hostsim/bplus_frame.h"
 #include "gif/online_viewer.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
@@ -312,6 +318,72 @@ TEST(OnlinePicture, TheModeEachAdapterGives) {
     EXPECT_GT(seen.size(), 4u) << name;
     EXPECT_EQ(o.files, std::vector<std::string>{"MODE.GIF"}) << name;
   }
+}
+
+// A far end that says everything at once: two ENQs, the signature as plain
+// characters, Classic B packets (one of them empty), the end. The display
+// answers both ENQs, takes no ENQ for a signature character, fetches again
+// after the empty packet and keeps the signature in its copy.
+TEST(OnlinePicture, ScriptedPlainStart) {
+  TestClock clock(1000000);
+  SetClock(&clock);
+  Screen screen(25, 80);
+  SetScreen(&screen);
+  {
+    const Picture pic = MakePicture(320, 200);
+    InProcessLine line = MakeInProcessLine(0);
+    line.dce->SetCarrier(true);
+    hostsim::bp::Framer framer;  // Classic B: the checksum
+    std::string wire = "\x05\x05" + pic.gif.substr(0, 6);
+    int seq = 1;
+    for (size_t at = 6; at < pic.gif.size(); at += 500) {
+      wire += framer.Frame(static_cast<char>('0' + seq % 10), "N" + pic.gif.substr(at, 500));
+      ++seq;
+      if (at == 6) wire += framer.Frame(static_cast<char>('0' + seq++ % 10), "N");
+    }
+    wire += framer.Frame(static_cast<char>('0' + seq % 10), "TC");
+    line.dce->Write(wire);
+
+    SimAdapter adapter(video::SimOptions{SimModel::kVga});
+    Monitor monitor(adapter);
+    PictureDisplay& display = ThePictureDisplay();
+    const PictureDisplay before = display;
+    display.adapter = &adapter;
+    display.link = bplus::LinkHooks{};
+    int beeps = 0;
+    display.beep = [&] { ++beeps; };
+    Window window(Rect{1, 1, 80, 25}, ColourPairs{}, kWinClear);
+    const bool ok = ShowGifOnline(*line.dte, false, window);
+    display = before;
+
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(beeps, 1);
+    // Mode 13h shows every pixel as decoded.
+    ASSERT_EQ(monitor.last.width, 320);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (std::memcmp(monitor.last.At(x, y), giftest::DacShown(pic.At(x, y)).data(), 3) != 0) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    Bytes copy;
+    EXPECT_EQ(ReadWholeFile(kTempGifName, copy), 0);
+    EXPECT_EQ(std::string(copy.begin(), copy.end()), pic.gif);
+    DeleteTempGif();
+    // Both ENQs answered (DLE + + DLE 0 each), then XOFF, XON and one
+    // acknowledgement for every packet.
+    std::string sent;
+    DteEvent ev;
+    while (line.dce->NextEvent(ev))
+      if (ev.kind == DteEvent::Kind::Data) sent += ev.data;
+    const std::string answer = "\x10++\x10" "0";
+    ASSERT_GE(sent.size(), 2 * answer.size());
+    EXPECT_EQ(sent.substr(0, 2 * answer.size()), answer + answer);
+    EXPECT_NE(sent.find("\x13"), std::string::npos);
+    EXPECT_LT(sent.find("\x13"), sent.find("\x11"));
+    EXPECT_EQ(Count(sent, "\x10"), 4 + seq);
+  }
+  SetScreen(nullptr);
+  SetClock(nullptr);
 }
 
 TEST(OnlinePicture, TargetNames) {

@@ -472,7 +472,7 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt", "pictures.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
