@@ -34,6 +34,8 @@ constexpr uint8_t kDle = 0x10;
 constexpr uint8_t kXon = 0x11;
 constexpr uint8_t kXoff = 0x13;
 constexpr size_t kPacketBufferSize = 2048;
+constexpr const char* kPictureHint =
+    "  The picture is on the graphics display (KV_PICTURE_WINDOW, KV_PICTURE_PNG).";
 
 // The ways out of the picture: thrown by AbortGifView, caught by Show.
 struct GifViewAborted {};
@@ -292,6 +294,8 @@ GifDisplay Viewer::Screen(const GifScreenInfo& screen) {
   xonDue_ = true;
   WaitQuietLine(port_, 1, 6);
   window_.Draw();
+  // A text terminal cannot show the graphics display: say where it is.
+  window_.WriteText(window_.Height() / 2, 1, kPictureHint);
   if (!layer_.SetGraphicsMode(mode_)) return GifDisplay{0, 0, false};
   return GifDisplay{layer_.Colours(), layer_.ScreenHeight(), layer_.Writer() == RowWriterKind::kDoubled};
 }

@@ -76,12 +76,14 @@ struct Row {
   std::optional<std::string> typed;  // the answer to the name question; none: Esc
   std::string gifDir;                // under the rig's folder; "": none set
   int escAtKeyTest = 0;              // Esc at the n-th key test of the link (0: never)
+  std::string existing;              // a file (under the rig's folder) there before
 
   Row Form(hostsim::PictureSpec::Form f) const { Row r = *this; r.form = f; return r; }
   Row Preset(std::string name) const { Row r = *this; r.preset = std::move(name); return r; }
   Row Typed(std::string text) const { Row r = *this; r.typed = std::move(text); return r; }
   Row In(std::string dir) const { Row r = *this; r.gifDir = std::move(dir); return r; }
   Row EscAt(int n) const { Row r = *this; r.escAtKeyTest = n; return r; }
+  Row Over(std::string file) const { Row r = *this; r.existing = std::move(file); return r; }
 };
 
 Row Pic(std::string name, SimModel model, std::string data) {
@@ -135,6 +137,7 @@ Outcome ShowPicture(const Row& r, const std::string& savedName = "", std::string
     std::filesystem::create_directories(rig.dir() + "/" + r.gifDir);
     Config().SetGifDir(rig.dir() + "/" + r.gifDir);
   }
+  if (!r.existing.empty()) test::WriteFile(rig.dir() + "/" + r.existing, "an older picture");
   PictureDisplay& display = ThePictureDisplay();
   const PictureDisplay before = display;
   display.adapter = &adapter;
@@ -233,6 +236,8 @@ TEST(OnlinePicture, SaveNamesAndWhereTheyGo) {
       {Pic("preset", SimModel::kVga, pic.gif).Preset("MAP3.GIF").In("maps"), {"maps/MAP3.GIF"}, false},
       // No picture folder: the current directory, never the root.
       {Pic("no folder", SimModel::kVga, pic.gif).Preset("MAP1"), {"MAP1.GIF"}, false},
+      // Over a file that is there: a copy in its place.
+      {Pic("over a file", SimModel::kVga, pic.gif).Typed("map1").Over("map1.GIF"), {"map1.GIF"}, true},
       // A name with its own extension keeps it.
       {Pic("extension", SimModel::kVga, pic.gif).Typed("sky.pic"), {"sky.pic"}, true},
       // Esc (or an empty answer) at the question: nothing saved.
