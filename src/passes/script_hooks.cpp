@@ -18,10 +18,15 @@ CaptureRequest ParseCaptureArgument(std::string_view argument) {
   std::string word = blank == std::string_view::npos ? "OFF" : UpperAscii(argument.substr(0, blank));
   if (word != "ON" && word != "+") return r;
   std::string_view rest = argument.substr(blank + 1);
-  size_t slash = rest.find('/');
+  // "/" also separates a path's folders here: only a last "/" with at most
+  // one letter after it is the switch ("LOG.TXT/O", "logs/LOG.TXT/O").
+  size_t slash = rest.rfind('/');
   if (slash != std::string_view::npos) {
-    r.overwrite = slash + 1 < rest.size() && (rest[slash + 1] == 'O' || rest[slash + 1] == 'o');
-    rest = rest.substr(0, slash);
+    std::string sw = TrimText(rest.substr(slash + 1));
+    if (sw.size() <= 1) {
+      r.overwrite = sw == "O" || sw == "o";
+      rest = rest.substr(0, slash);
+    }
   }
   r.name = TrimText(rest);
   r.open = true;

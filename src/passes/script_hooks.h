@@ -20,8 +20,8 @@
 namespace kv {
 
 // CAP's argument: "ON name", "+ name" (append after trailing ^Z bytes,
-// or overwrite with "/O" after the name), "OFF", "-", or anything else,
-// which closes the capture.
+// or overwrite with "/O" after the name; the name may hold folders),
+// "OFF", "-", or anything else, which closes the capture.
 struct CaptureRequest {
   bool open = false;
   bool overwrite = false;
