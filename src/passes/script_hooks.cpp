@@ -6,12 +6,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr size_t kLabelLength = 79;
-
-}  // namespace
-
 CaptureRequest ParseCaptureArgument(std::string_view argument) {
   CaptureRequest r;
   size_t blank = argument.find(' ');
@@ -39,33 +33,12 @@ void CaptureCommand(SessionWindow&, std::string_view argument) {
   OpenCapture(r.name, r.open, r.overwrite);
 }
 
-ScriptErrorHook& TheScriptErrorHook() { return ThePassState().errorHook; }
-
-void InstallErrorHook(SessionWindow& w, std::string_view label, std::function<bool(std::string_view)> gosub) {
-  ScriptErrorHook& h = TheScriptErrorHook();
-  h.label = std::string(label.substr(0, kLabelLength));
-  h.gosub = std::move(gosub);
-  if (!h.installed) {
-    h.sessionHook = w.TimeoutHookInPlace();
-    h.installed = true;
-  }
-  w.SetTimeoutHook(OnErrorHook);
-}
-
-void ClearErrorHook() { TheScriptErrorHook() = ScriptErrorHook{}; }
-
-bool OnErrorHook(SessionWindow& w) {
-  ScriptErrorHook& h = TheScriptErrorHook();
-  if (h.wait != w.WaitSerial()) {
-    h.wait = w.WaitSerial();
-    h.callsInWait = 0;
-  }
-  if (h.failed || h.callsInWait >= kErrorHookCallsPerWait) return !h.sessionHook || h.sessionHook(w);
-  ++h.callsInWait;
-  if (!h.gosub || !h.gosub(h.label)) {
-    h.failed = true;
-    w.SetScriptStop(true);
-  }
+bool OnErrorHook(SessionWindow& w, const ScriptGosub& gosub, const SessionWindow::TimeoutHook& outer) {
+  ErrorHookCount& count = ThePassState().errorHookCount;
+  if (count.wait != w.WaitSerial()) count = ErrorHookCount{w.WaitSerial(), 0};
+  if (w.ScriptStop() || count.calls >= kErrorHookCallsPerWait) return !outer || outer(w);
+  ++count.calls;
+  if (!gosub || !gosub(w)) w.SetScriptStop(true);
   return false;
 }
 

@@ -110,7 +110,6 @@ class SessionWindow : public CommandWindow {
 
   void SetAbortHook(AbortHook hook) { abortHook_ = std::move(hook); }
   void SetTimeoutHook(TimeoutHook hook) { timeoutHook_ = std::move(hook); }
-  const TimeoutHook& TimeoutHookInPlace() const { return timeoutHook_; }
   void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
   void SetSendHook(SendHook hook) { sendHook_ = std::move(hook); }
   // The error procedure in the form the logs and the port reporter take.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct ProfileCase {
   bool userName;
 };
 
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+
 class Profile : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(Profile, WalksTheStrictDialogueAndFetchesTheIndex) {
@@ -99,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Profile, Profile,
                          ::testing::Values(ProfileCase{"FullLogOn", false, true}, ProfileCase{"BriefLogOn", true, true},
                                            ProfileCase{"NoUserName", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The service's side is strict: a line the walk does not type there is a
+// divergence, and the service stops answering.
+TEST(ProfileDialogue, ALineOffTheWalkIsADivergence) {
+  ForumWorld world;
+  world.Start({}, {});
+  SessionWindow& w = world.rig.window();
+  ASSERT_EQ(world.rig.Armed([&] {
+    w.SendLineEcho("GO PROFILE");
+    w.WaitForText("!");
+    w.SendLine("1");
+    WaitMenuChoice(w);
+    w.SendLine("3");
+    w.PauseTicks(100);
+  }), 0);
+  EXPECT_EQ(world.rig.TranscriptErrors(),
+            (std::vector<std::string>{"profile step 2: expected \"2\", got \"3\"; no more answers"}));
+}
 
 // The index is overwritten, and a later fetch goes with the slash.
 TEST(ForumIndex, OverwritesTheFileAndGoesWithTheSlash) {
@@ -209,6 +230,8 @@ struct MapCase {
   const char* event;
 };
 
+void PrintTo(const MapCase& c, std::ostream* os) { *os << "map " << c.map << ", region " << c.region; }
+
 class Weather : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(Weather, AnswersTheMapsDialogue) {
@@ -293,69 +316,70 @@ TEST(CaptureCommand, OpensAppendingOrOverwritingAndCloses) {
   EXPECT_FALSE(CaptureOpen());
 }
 
-// The error hook with a stand-in for the script's GOSUB and the session's
+// The error hook with stand-ins for the script's GOSUB and the session's
 // own time-out question.
 class ErrorHook : public ::testing::Test {
  protected:
-  void SetUp() override {
-    world.Start({}, {});
-    w().SetTimeoutHook([this](SessionWindow&) {
-      ++questions;
-      return abortAtQuestion;
-    });
-    InstallErrorHook(w(), "trouble", [this](std::string_view label) {
-      gosubs.emplace_back(label);
-      return gosubWorks;
-    });
-  }
-  void TearDown() override { ClearErrorHook(); }
+  void SetUp() override { world.Start({}, {}); }
   SessionWindow& w() { return world.rig.window(); }
+  bool Hook() { return OnErrorHook(w(), gosub, question); }
 
   ForumWorld world;
-  std::vector<std::string> gosubs;
+  int gosubs = 0;
   bool gosubWorks = true;
   int questions = 0;
   bool abortAtQuestion = false;
+  ScriptGosub gosub = [this](SessionWindow&) {
+    ++gosubs;
+    return gosubWorks;
+  };
+  SessionWindow::TimeoutHook question = [this](SessionWindow&) {
+    ++questions;
+    return abortAtQuestion;
+  };
 };
 
 TEST_F(ErrorHook, GosubsAFewTimesAWaitThenAsksTheSession) {
   w().BeginWait();
-  for (int i = 0; i < kErrorHookCallsPerWait; ++i) EXPECT_FALSE(OnErrorHook(w()));
-  EXPECT_EQ(gosubs, std::vector<std::string>(kErrorHookCallsPerWait, "trouble"));
+  for (int i = 0; i < kErrorHookCallsPerWait; ++i) EXPECT_FALSE(Hook());
+  EXPECT_EQ(gosubs, kErrorHookCallsPerWait);
   EXPECT_EQ(questions, 0);
   abortAtQuestion = true;
-  EXPECT_TRUE(OnErrorHook(w()));
+  EXPECT_TRUE(Hook());
   EXPECT_EQ(questions, 1);
+  EXPECT_EQ(gosubs, kErrorHookCallsPerWait);
   // The next wait has its own count.
   w().BeginWait();
-  EXPECT_FALSE(OnErrorHook(w()));
-  EXPECT_EQ(gosubs.size(), static_cast<size_t>(kErrorHookCallsPerWait + 1));
+  EXPECT_FALSE(Hook());
+  EXPECT_EQ(gosubs, kErrorHookCallsPerWait + 1);
   EXPECT_FALSE(w().ScriptStop());
 }
 
 TEST_F(ErrorHook, AFailedGosubStopsTheScriptAndHandsOver) {
   gosubWorks = false;
   w().BeginWait();
-  EXPECT_FALSE(OnErrorHook(w()));
+  EXPECT_FALSE(Hook());
   EXPECT_TRUE(w().ScriptStop());
   EXPECT_EQ(questions, 0);
+  // Further time-outs, in this wait or the next, are the session's.
+  EXPECT_FALSE(Hook());
   w().BeginWait();
-  EXPECT_FALSE(OnErrorHook(w()));
-  EXPECT_EQ(questions, 1);
-  EXPECT_EQ(gosubs.size(), 1u);
+  abortAtQuestion = true;
+  EXPECT_TRUE(Hook());
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(gosubs, 1);
+  // Without a hook of the session's, such a time-out aborts.
+  EXPECT_TRUE(OnErrorHook(w(), gosub, nullptr));
 }
 
-// A second ONE keeps the session's hook it found first; a real wait whose
-// text never comes ends through the session's question.
+// A real wait whose text never comes ends through the session's question
+// after its GOSUBs, and leaves through the abort point.
 TEST_F(ErrorHook, AnUnansweredWaitCannotStayOnlineForEver) {
-  InstallErrorHook(w(), "other", [this](std::string_view label) {
-    gosubs.emplace_back(label);
-    return true;
-  });
   abortAtQuestion = true;
   w().SetWaitTimeout(30);
+  w().SetTimeoutHook([this](SessionWindow& win) { return OnErrorHook(win, gosub, question); });
   EXPECT_EQ(world.rig.Armed([&] { w().WaitForText("never comes"); }), 1);
-  EXPECT_EQ(gosubs, std::vector<std::string>(kErrorHookCallsPerWait, "other"));
+  EXPECT_EQ(gosubs, kErrorHookCallsPerWait);
   EXPECT_EQ(questions, 1);
 }
 
