@@ -26,6 +26,7 @@
 #include "platform/dos/files.h"
 #include "platform/video/scanout.h"
 #include "platform/video/sim_adapter.h"
+#include "passes/service_steps.h"
 #include "session/connection.h"
 #include "session/online_rig.h"
 #include "session/session_window.h"
@@ -77,6 +78,8 @@ struct Row {
   std::string gifDir;                // under the rig's folder; "": none set
   int escAtKeyTest = 0;              // Esc at the n-th key test of the link (0: never)
   std::string existing;              // a file (under the rig's folder) there before
+  int weatherMap = 0;                // the weather map step for this map, in place of VIEW
+  std::string pictureName = "WEATHER";
 
   Row Form(hostsim::PictureSpec::Form f) const { Row r = *this; r.form = f; return r; }
   Row Preset(std::string name) const { Row r = *this; r.preset = std::move(name); return r; }
@@ -84,6 +87,12 @@ struct Row {
   Row In(std::string dir) const { Row r = *this; r.gifDir = std::move(dir); return r; }
   Row EscAt(int n) const { Row r = *this; r.escAtKeyTest = n; return r; }
   Row Over(std::string file) const { Row r = *this; r.existing = std::move(file); return r; }
+  Row WeatherMap(int map, std::string picture) const {
+    Row r = *this;
+    r.weatherMap = map;
+    r.pictureName = std::move(picture);
+    return r;
+  }
 };
 
 Row Pic(std::string name, SimModel model, std::string data) {
@@ -125,7 +134,7 @@ std::vector<std::string> FilesUnder(const std::string& dir) {
 Outcome ShowPicture(const Row& r, const std::string& savedName = "", std::string* saved = nullptr) {
   Outcome out;
   test::OnlineRig rig;
-  rig.fixture().pictures = {hostsim::PictureSpec{"WEATHER", r.data, r.form}};
+  rig.fixture().pictures = {hostsim::PictureSpec{r.pictureName, r.data, r.form}};
   rig.Start();
   SimAdapter adapter(video::SimOptions{r.model});
   Monitor monitor(adapter);
@@ -157,8 +166,13 @@ Outcome ShowPicture(const Row& r, const std::string& savedName = "", std::string
   const int result = rig.Armed([&] {
     ASSERT_TRUE(ConnectHost(w));
     started = rig.Now();
-    w.SendLine("VIEW WEATHER");
-    w.WaitForText("!");
+    if (r.weatherMap > 0) {
+      GoService(w, "WEATHER");
+      GetWeatherMap(w, static_cast<int16_t>(r.weatherMap), 0);
+    } else {
+      w.SendLine("VIEW WEATHER");
+      w.WaitForText("!");
+    }
     out.tookMs = rig.Now() - started;
   });
   display = before;
@@ -258,6 +272,25 @@ TEST(OnlinePicture, SaveNamesAndWhereTheyGo) {
     EXPECT_EQ(o.beeps, 1) << c.row.name;
     EXPECT_NE(o.transcript.find("CR after the picture"), std::string::npos) << c.row.name;
     EXPECT_TRUE(o.errors.empty()) << c.row.name << o.transcript;
+  }
+}
+
+// The weather map step presets MAPn.GIF: map 1 is saved in the picture
+// folder without a question or a key, and the step goes on to the map prompt.
+TEST(OnlinePicture, TheWeatherMapStepSavesWithoutAsking) {
+  const Picture pic = MakePicture(640, 480, true);
+  for (int map : {1, 3}) {
+    std::string saved;
+    const std::string name = "MAP" + std::to_string(map);
+    Outcome o = ShowPicture(Pic("weather", SimModel::kVesa, pic.gif).WeatherMap(map, name).In("maps"),
+                            "maps/" + name + ".GIF", &saved);
+    EXPECT_EQ(saved, pic.gif) << map;
+    EXPECT_EQ(o.files, std::vector<std::string>{"maps/" + name + ".GIF"}) << map;
+    EXPECT_FALSE(o.asked) << map;
+    EXPECT_FALSE(o.waitedForKey) << map;
+    EXPECT_EQ(o.saveNameAfter, "") << map;
+    EXPECT_NE(o.transcript.find("picture " + name + ": CR after the picture"), std::string::npos) << o.transcript;
+    EXPECT_TRUE(o.errors.empty()) << o.transcript;
   }
 }
 

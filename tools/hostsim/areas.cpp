@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/pictures.h"
+#include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -10,6 +11,12 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterForumIndex(r);
+  RegisterMailOptions(r);
+  RegisterProfile(r);
+  RegisterAnnouncements(r);
+  RegisterGoServices(r);
+  RegisterWeather(r, SendWeatherMap);
   RegisterPictures(r);
   return r;
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
-                                         "forums.txt",   "script.txt",   "pictures.txt"};
+                                         "forums.txt",   "script.txt",   "services.txt", "pictures.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -480,6 +480,7 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
       !LoadStrictScript(base + "script.txt", false, fx.script, error) ||
+      !LoadServicesFixture(base + "services.txt", fx.services, error) ||
       !LoadPictureFixture(base + "pictures.txt", base, fx.pictures, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);

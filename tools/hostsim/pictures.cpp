@@ -1,5 +1,8 @@
 #include "tools/hostsim/pictures.h"
 
+#include <string>
+#include <vector>
+
 #include "tools/hostsim/bplus_host.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
@@ -37,6 +40,18 @@ void SendHostPicture(Session& s, const PictureSpec& picture, std::function<void(
   job.fileName = name;
   job.data = picture.data;
   s.StartTransfer(std::move(job), [name, after](Session& s, const BpHost&) { AwaitCr(s, name, after); });
+}
+
+void SendWeatherMap(Session& s, int map, int, std::function<void(Session&)> then) {
+  const std::vector<PictureSpec>& pictures = s.world().fixture.pictures;
+  const PictureSpec* p = FindPicture(pictures, "MAP" + std::to_string(map));
+  if (!p) p = FindPicture(pictures, "WEATHER");
+  if (!p) {
+    s.Event("picture for map " + std::to_string(map) + ": none in the world");
+    then(s);
+    return;
+  }
+  SendHostPicture(s, *p, std::move(then));
 }
 
 void RegisterPictures(CommandRegistry& registry) {

@@ -24,4 +24,9 @@ void RegisterPictures(CommandRegistry& registry);
 // it, and runs `after` once the terminal's CR has come.
 void SendHostPicture(Session& s, const PictureSpec& picture, std::function<void(Session&)> after);
 
+// The weather dialogue's picture hook: map n sends the world's picture MAPn,
+// or else its WEATHER picture; a world with neither sends none ("picture
+// for map n: none in the world").
+void SendWeatherMap(Session& s, int map, int region, std::function<void(Session&)> then);
+
 }  // namespace kv::hostsim
