@@ -1,7 +1,8 @@
 // linesim: a simulated serial line between two sockets.
 //
 //   linesim --listen tcp://127.0.0.1:PORT|rfc2217://... --connect tcp://HOST:PORT|rfc2217://...
-//           [--bps N] [--corrupt RATE] [--drop RATE] [--delay MS] [--seed N] [--once] [--allow-remote]
+//           [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far] [--delay MS] [--seed N]
+//           [--once] [--allow-remote]
 //
 // With PORT 0 the chosen port is printed on stdout as the first line.
 
@@ -23,8 +24,8 @@ int Usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "linesim: %s\n", why.c_str());
   std::fprintf(stderr,
                "usage: linesim --listen tcp://HOST:PORT|rfc2217://HOST:PORT --connect tcp://HOST:PORT|rfc2217://HOST:PORT\n"
-               "               [--bps N] [--corrupt RATE] [--drop RATE] [--delay MS] [--seed N] [--once]\n"
-               "               [--allow-remote]\n");
+               "               [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far] [--delay MS]\n"
+               "               [--seed N] [--once] [--allow-remote]\n");
   return 2;
 }
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   RelayOptions options;
   std::string listen, connect;
   LaneSettings lane;
+  std::string faults = "both";
   bool allowRemote = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
     } else if (a == "--corrupt" || a == "--drop") {
       if (!ParseRate(v, rate)) return Usage(a + " takes a rate such as 0.001 or 1/1000");
       (a == "--corrupt" ? lane.corruptPerMillion : lane.dropPerMillion) = rate;
+    } else if (a == "--faults") {
+      faults = v;
+      if (faults != "both" && faults != "near" && faults != "far")
+        return Usage("--faults takes both, near (what the far end sends) or far (what the terminal sends)");
     } else if (a == "--delay") {
       if (!Number(v, 0, 60'000, n)) return Usage("--delay takes milliseconds");
       lane.delayMs = n;
@@ -85,6 +91,9 @@ int main(int argc, char** argv) {
   if (!allowRemote && (!kv::IsLoopbackHost(options.listen.host) || !kv::IsLoopbackHost(options.connect.host)))
     return Usage("it works on loopback only; --allow-remote lets it use other addresses");
   options.line = Both(lane);
+  // Faults on one way only: an error-correcting modem on the other side.
+  LaneSettings& clean = faults == "near" ? options.line.toFar : options.line.toNear;
+  if (faults != "both") clean.corruptPerMillion = clean.dropPerMillion = 0;
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

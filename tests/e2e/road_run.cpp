@@ -1,0 +1,175 @@
+#include "e2e/road_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "e2e/online_world.h"
+#include "testutil/files.h"
+#include "testutil/process.h"
+
+namespace kv::e2e {
+
+namespace {
+
+using testutil::Process;
+using testutil::ProcessSpec;
+using testutil::ReadFile;
+
+// The demo world's account.
+constexpr const char* kDemoUser = "70000,100";
+constexpr const char* kDemoPassword = "KIVRA-DEMO";
+
+std::string Listing(const std::string& kind, const std::string& file) {
+  ProcessSpec spec;
+  spec.argv = {KV_KVTOOL, kind, "show", file};
+  testutil::ProcessResult r = testutil::RunToEnd(spec);
+  EXPECT_TRUE(r.ran && r.exitCode == 0) << kind << " show " << file << ": " << r.error << r.output;
+  return r.output;
+}
+
+void CopyWorld(const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy(DemoWorldDir(), to, std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << "copying the demo world: " << ec.message();
+}
+
+// The host and its forums as a user adds them in the front end.
+void MakeRoadHome(const RoadSpec& spec, const std::string& dir) {
+  const std::string host = dir + "/host";
+  for (const std::string& d : {host, dir + "/ibmnet", dir + "/macforum", dir + "/down"})
+    ASSERT_EQ(::mkdir(d.c_str(), 0755), 0) << d;
+  testutil::Tool({KV_KVTOOL, "config", "init", dir});
+  std::vector<std::string> add{KV_KVTOOL,        "hosts",         "add",          dir + "/HOSTS.DB",
+                               "IsDefault=1",    "HostName=Demo", "ComPort=1",    "LineSpeed=2400",
+                               "UserId=" + std::string(kDemoUser), "ToneDial=1",  "DialWait=30",
+                               "PhoneNumber=555-1234", "UserName=John Smith", "HostDir=" + host,
+                               "DownloadDir=" + dir + "/down"};
+  add.insert(add.end(), spec.hostFields.begin(), spec.hostFields.end());
+  testutil::Tool(add);
+  testutil::Tool({KV_KVTOOL, "hosts", "password", dir + "/HOSTS.DB", "1"}, std::string(kDemoPassword) + "\n");
+  std::vector<std::string> ibm{KV_KVTOOL,           "forums", "add", host + "/FORUMS.DB", "ForumId=IBMNET",
+                               "Title=IBM Users",   "ServicePrefix=CIS", "ForumDir=" + dir + "/ibmnet",
+                               "Active=1"};
+  ibm.insert(ibm.end(), spec.forumFields.begin(), spec.forumFields.end());
+  testutil::Tool(ibm);
+  testutil::Tool({KV_KVTOOL, "forums", "add", host + "/FORUMS.DB", "ForumId=MACFORUM", "Title=Macintosh Forum",
+                  "ServicePrefix=CIS", "ForumDir=" + dir + "/macforum", "Active=0"});
+}
+
+bool StartListener(Process& p, std::vector<std::string> argv, const std::map<std::string, std::string>& env,
+                   const std::string& errPath, std::string& port) {
+  ProcessSpec spec;
+  spec.argv = std::move(argv);
+  spec.env = env;
+  spec.stderrPath = errPath;
+  if (!p.Start(spec)) {
+    ADD_FAILURE() << p.error();
+    return false;
+  }
+  if (!p.ReadLine(port, 10000)) {
+    ADD_FAILURE() << spec.argv[0] << " did not start: " << ReadFile(errPath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DemoWorldDir() {
+  const char* src = std::getenv("KV_TEST_SRC");
+  EXPECT_NE(src, nullptr) << "KV_TEST_SRC is not set";
+  return std::string(src ? src : ".") + "/tools/hostsim/fixtures/demo";
+}
+
+void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
+  const std::string dir = root, host = dir + "/host", fx = dir + "/fx";
+  out.dir = dir;
+  ASSERT_NO_FATAL_FAILURE(MakeRoadHome(spec, dir));
+  ASSERT_NO_FATAL_FAILURE(CopyWorld(fx));
+  for (const auto& [name, text] : spec.worldFiles) testutil::WriteFile(fx + "/" + name, text);
+  if (spec.prepare) {
+    ASSERT_NO_FATAL_FAILURE(spec.prepare(dir));
+  }
+  if (!spec.keys.empty()) testutil::WriteFile(dir + "/keys.txt", spec.keys);
+  out.hostsBefore = Listing("hosts", dir + "/HOSTS.DB");
+  out.forumsBefore = Listing("forums", host + "/FORUMS.DB");
+
+  const std::map<std::string, std::string> clock{{"KV_NOW", kNow}, {"KV_CLOCK_RATE", spec.clockRate}};
+  const std::string scheme = spec.line == Line::Tcp ? "tcp://" : "rfc2217://";
+  Process hostsim, linesim;
+  std::string port;
+  ASSERT_TRUE(StartListener(hostsim,
+                            {KV_HOSTSIM, "--listen", scheme + "127.0.0.1:0", "--fixture", fx, "--transcript",
+                             dir + "/transcript.txt", "--no-times", "--once"},
+                            clock, dir + "/hostsim.err", port));
+  if (spec.line == Line::LineSim) {
+    std::vector<std::string> argv{KV_LINESIM, "--listen", "rfc2217://127.0.0.1:0", "--connect",
+                                  "rfc2217://127.0.0.1:" + port, "--bps", std::to_string(spec.lineBps), "--once"};
+    if (!spec.lineNoise.empty()) argv.insert(argv.end(), {"--corrupt", spec.lineNoise, "--faults", "near"});
+    ASSERT_TRUE(StartListener(linesim, argv, {}, dir + "/linesim.err", port));
+  }
+
+  Process kvonline;
+  ProcessSpec kv;
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), spec.args.begin(), spec.args.end());
+  kv.cwd = host;
+  kv.env = clock;
+  kv.env.insert({{"KV_SCREEN", "headless"},
+                 {"KV_SCREEN_DUMP", dir + "/dump.txt"},
+                 {"KV_SCREEN_LOG", dir + "/screen.log"},
+                 {"KVCOM1", scheme + "127.0.0.1:" + port},
+                 {"KVCPATH", dir}});
+  if (!spec.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
+  kv.stderrPath = dir + "/kvonline.err";
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  const bool ended = kvonline.Wait(spec.limitMs, out.exitCode);
+  out.screenLog = ReadFile(dir + "/screen.log");
+  out.notes = ReadFile(dir + "/kvonline.err");
+  ASSERT_TRUE(ended) << "kvonline ran past " << spec.limitMs / 1000 << " s and was killed\n" << out.screenLog;
+  if (spec.line == Line::LineSim) {
+    int code = -1;
+    EXPECT_TRUE(linesim.Wait(15000, code)) << "linesim did not end after the terminal left";
+  }
+  EXPECT_TRUE(hostsim.Wait(15000, out.hostsimExit)) << "hostsim did not end after the terminal left";
+  out.transcript = ReadFile(dir + "/transcript.txt");
+  out.activityLog = ReadFile(host + "/" + kLogName);
+  out.hostsAfter = Listing("hosts", dir + "/HOSTS.DB");
+  out.forumsAfter = Listing("forums", host + "/FORUMS.DB");
+}
+
+std::vector<std::string> ChangedFields(const std::string& before, const std::string& after) {
+  const std::vector<std::string> a = Split(before, "\n"), b = Split(after, "\n");
+  std::vector<std::string> changed;
+  std::string record;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (!b[i].empty() && b[i][0] == '[') record = b[i];
+    if (i >= a.size() || a[i] != b[i]) {
+      size_t start = b[i].find_first_not_of(' ');
+      changed.push_back(record + " " + (start == std::string::npos ? "" : b[i].substr(start)));
+    }
+  }
+  if (a.size() > b.size()) changed.push_back("(" + std::to_string(a.size() - b.size()) + " lines fewer)");
+  return changed;
+}
+
+std::vector<std::string> TranscriptErrors(const std::string& transcript) {
+  std::vector<std::string> errors;
+  for (const std::string& line : Split(transcript, "\n"))
+    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
+  return errors;
+}
+
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& events) {
+  size_t at = 0;
+  for (const std::string& e : events) {
+    size_t found = text.find(e, at);
+    EXPECT_NE(found, std::string::npos) << "\"" << e << "\" not found (after offset " << at << ")";
+    if (found != std::string::npos) at = found + e.size();
+  }
+}
+
+}  // namespace kv::e2e

@@ -1,0 +1,105 @@
+// The road a user takes, one row per pass mode: the home folder made with
+// kvtool, the work prepared, kvonline run headless against the hostsim
+// program on the bundled demo world over a real line, and everything the
+// run left checked: the result files, FORUMS.DB and HOSTS.DB field by
+// field, the activity log and the simulated line's transcript.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/online_world.h"
+#include "e2e/road_run.h"
+#include "testutil/files.h"
+#include "testutil/temp_dir.h"
+
+namespace kv::e2e {
+namespace {
+
+using testutil::ReadFile;
+
+// The demo world's log-on over network A, as the activity log has it.
+const std::string kDemoOn = R"(\$ON - \(1\) Demo - )";
+const std::string kAt = R"( 05-Mar-93 07:0\d:\d\d)";
+
+struct Row {
+  std::string name;
+  RoadSpec spec;
+  std::vector<std::string> log;            // the activity log, a pattern a line
+  std::vector<std::string> events;         // the transcript, in this order
+  std::vector<std::string> hostsChanged;   // "[n] Field = value" after the run; all else unchanged
+  std::vector<std::string> forumsChanged;
+  std::map<std::string, std::string> files;  // file under the home folder -> a pattern its text holds
+  std::function<void(const RoadResult&)> check;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class Road : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Road, EndToEnd) {
+  const Row& row = GetParam();
+  testutil::TempDir root;
+  RoadResult r;
+  ASSERT_NO_FATAL_FAILURE(RunRoad(row.spec, root.path(), r));
+  SCOPED_TRACE("transcript:\n" + r.transcript + "\nscreen log:\n" + r.screenLog + "\nkvonline:\n" + r.notes);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.hostsimExit, 0);
+  EXPECT_EQ(TranscriptErrors(r.transcript), std::vector<std::string>{});
+  ASSERT_NO_FATAL_FAILURE(ExpectLog(r.activityLog, row.log));
+  ExpectInOrder(r.transcript, row.events);
+  EXPECT_EQ(ChangedFields(r.hostsBefore, r.hostsAfter), row.hostsChanged);
+  EXPECT_EQ(ChangedFields(r.forumsBefore, r.forumsAfter), row.forumsChanged);
+  for (const auto& [name, pattern] : row.files) {
+    const std::string text = ReadFile(r.dir + "/" + name);
+    EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << name << ":\n" << text;
+  }
+  // No step may say it did nothing.
+  EXPECT_EQ(r.notes.find("did nothing"), std::string::npos) << r.notes;
+  if (row.check) row.check(r);
+}
+
+Row ProfilePass() {
+  Row r;
+  r.name = "ProfilePassOverTcp";
+  r.spec.args = {"/PP"};
+  r.spec.line = Line::Tcp;
+  r.log = {kNewLog, "", kDemoOn + "PROFILE" + kAt, kSystem, kOff};
+  r.events = {"GO MAIL as \"GO\"", "mail: address book entry \"John Smith\" at \"70000,100\"", "GO PROFILE as \"/GO\"",
+              "profile: saved", "GO INDEX as \"/GO\"", "index: the forums listed", "OFF received"};
+  r.files = {{"KIVRA.FN", "IBM Users Network \\.+ IBMNET\r\nMacintosh Forum \\.+ MACFORUM\r\n"}};
+  return r;
+}
+
+Row ManualTerminal() {
+  Row r;
+  r.name = "ManualTerminalWithAKeyScript";
+  r.spec.args = {"/N"};
+  // Dialled (the demo world's line is busy twice), logged on and into a
+  // forum by hand, then off again.
+  r.spec.keys =
+      "<Wait 2>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 20><Enter><Wait 3>CIS<Enter><Wait 3>70000,100<Enter><Wait 3>"
+      "KIVRA-DEMO<Enter><Wait 20>GO IBMNET<Enter><Wait 20>OFF<Enter><Wait 10>OFF<Enter><Wait 10><Esc>";
+  r.log = {kNewLog, "", kDemoOn + "MANUAL" + kAt, R"(@ManualTerminal \d\d:\d\d:\d\d)", kOff};
+  r.events = {"BUSY", "BUSY", "CONNECT", "GO IBMNET", "forum IBMNET: a member arrives", "OFF received"};
+  return r;
+}
+
+// The profile pass over a slow line: real bit times between the programs.
+Row ProfilePassSlowLine() {
+  Row r = ProfilePass();
+  r.name = "ProfilePassThroughLinesim";
+  r.spec.line = Line::LineSim;
+  r.spec.lineBps = 2400;
+  r.spec.clockRate = "5";
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kv::e2e
