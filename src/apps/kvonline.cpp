@@ -18,6 +18,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
 #include "passes/navigation.h"
+#include "scripts/interpreter.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -43,6 +44,7 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.runScript = RunScript;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

@@ -5,6 +5,7 @@
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/script_link.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -61,7 +62,13 @@ PassSteps::PassSteps()
       getWeatherMap([](SessionWindow&, int16_t map, int16_t region) {
         NoteSeam("GetWeatherMap(" + std::to_string(map) + ", " + std::to_string(region) + ")");
       }),
-      captureCommand(TextSeam("CaptureCommand")) {}
+      captureCommand(TextSeam("CaptureCommand")),
+      // Until the error hook is built, a time-out goes to the session's own
+      // question, as without ONE.
+      onErrorHook([](SessionWindow& w) {
+        NoteSeam("OnErrorHook");
+        return OuterTimeout(w);
+      }) {}
 
 PassSteps& ThePassSteps() { return ThePassState().steps; }
 
