@@ -65,12 +65,18 @@ void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const st
   }
 }
 
+// The home folder of a run whose host is on this network kind.
+void MakeHomeOn(const std::string& dir, int networkKind) {
+  Home home;
+  home.password = testutil::kWorldPassword;
+  home.hostFields = {"NetworkKind=" + std::to_string(networkKind)};
+  MakeHome(dir, home);
+}
+
 TEST(ScriptRuns, ACustomPassFileRunsBetweenLogOnAndLogOff) {
   testutil::TempDir root;
   const std::string dir = root.path(), host = dir + "/host";
-  Home home;
-  home.password = testutil::kWorldPassword;
-  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  ASSERT_NO_FATAL_FAILURE(MakeHomeOn(dir, 0));
   WriteFile(host + "/MYPASS.SCR",
             "; A custom pass: variables, a condition with a subroutine, a send\r\n"
             "; with a hex byte and a control character, a file run, a pause, a word\r\n"
@@ -113,10 +119,7 @@ TEST(ScriptRuns, ACustomPassFileRunsBetweenLogOnAndLogOff) {
 TEST(ScriptRuns, AHostOnADirectLineLogsOnThroughItsLogonScript) {
   testutil::TempDir root;
   const std::string dir = root.path(), host = dir + "/host";
-  Home home;
-  home.password = testutil::kWorldPassword;
-  home.hostFields = {"NetworkKind=3"};
-  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  ASSERT_NO_FATAL_FAILURE(MakeHomeOn(dir, 3));
   // The direct line answers a CR with the service's id question.
   WriteFile(host + "/LOGON.SCR", "TIM 20\r\nUSE ^M\r\nWAI \"ID:\"\r\n");
   hostsim::Fixture world = testutil::HostsimWorld();
@@ -134,10 +137,7 @@ TEST(ScriptRuns, AHostOnADirectLineLogsOnThroughItsLogonScript) {
 TEST(ScriptRuns, AHostOnTheScriptNetworkDialsAndLogsOnThroughItsLogonScript) {
   testutil::TempDir root;
   const std::string dir = root.path(), host = dir + "/host";
-  Home home;
-  home.password = testutil::kWorldPassword;
-  home.hostFields = {"NetworkKind=2"};
-  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  ASSERT_NO_FATAL_FAILURE(MakeHomeOn(dir, 2));
   // The network's own dialogue, written as a script.
   WriteFile(host + "/LOGON.SCR", "TIM 20\r\nDEL 36\r\nUSE ^M\r\nWAI \":\"\r\nULS \"CIS\"\r\nWAI \"ID:\"\r\n");
   RunResult r;
@@ -151,10 +151,7 @@ TEST(ScriptRuns, AHostOnTheScriptNetworkDialsAndLogsOnThroughItsLogonScript) {
 TEST(ScriptRuns, ADirectLineWithoutItsLogonScriptIsNotDialled) {
   testutil::TempDir root;
   const std::string dir = root.path();
-  Home home;
-  home.password = testutil::kWorldPassword;
-  home.hostFields = {"NetworkKind=3"};
-  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  ASSERT_NO_FATAL_FAILURE(MakeHomeOn(dir, 3));
   hostsim::Fixture world = testutil::HostsimWorld();
   world.directLine = true;
   RunResult r;

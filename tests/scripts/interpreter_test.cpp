@@ -18,6 +18,7 @@
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
+#include "tests/scripts/recording_steps.h"
 
 namespace kv {
 namespace {
@@ -33,48 +34,13 @@ class ScriptRunTest : public ::testing::Test {
       calls.push_back("ManualTerminal");
       if (!terminalScript.empty()) calls.push_back(w.RunScript(terminalScript) ? "inner true" : "inner false");
     };
-    PassSteps& s = ThePassSteps();
-    auto step = [this](const char* name) { return [this, name](SessionWindow&) { calls.push_back(name); }; };
-    auto text = [this](const char* name) {
-      return [this, name](SessionWindow&, std::string_view a) { calls.push_back(std::string(name) + "(" + std::string(a) + ")"); };
-    };
-    s.goForum = [this](SessionWindow&, std::string_view id) {
+    test::RecordPassSteps([this](const std::string& call) { calls.push_back(call); });
+    ThePassSteps().goForum = [this](SessionWindow&, std::string_view id) {
       calls.push_back("GoForum(" + std::string(id) + ")");
       if (id != "IBMNET") return EntryResult::NotEntered;
       BeginForumVisit(dir.Path() + "/IBMNET");
       return EntryResult::InForum;
     };
-    s.getSectionNames = step("GetSectionNames");
-    s.setForumOptions = step("SetForumOptions");
-    s.selectSections = text("SelectSections");
-    s.readNewMessages = text("ReadNewMessages");
-    s.getQuickScan = text("GetQuickScan");
-    s.scanOrReadWaiting = [this](SessionWindow&, bool scan) { calls.push_back(scan ? "Scan" : "Read"); };
-    s.runRequestFile = [this](SessionWindow&, RequestFileKind) { calls.push_back("RunRequestFile"); };
-    s.deleteRequests = step("DeleteRequests");
-    s.setHighMessage = text("SetHighMessage");
-    s.setHighLatest = step("SetHighLatest");
-    s.scrub = text("Scrub");
-    s.holdMessage = text("HoldMessage");
-    s.changeSubject = text("ChangeSubject");
-    s.readActionFma = text("Fma");
-    s.readActionFmb = text("Fmb");
-    s.scanLibraries = [this](SessionWindow&, bool longScan, bool newOnly, std::string_view libs) {
-      calls.push_back(std::string(longScan ? "Long" : "Short") + (newOnly ? "New" : "") + "(" + std::string(libs) + ")");
-    };
-    s.downloadOne = text("DownloadOne");
-    s.downloadOneVu = text("DownloadOneVu");
-    s.downloadRequests = step("DownloadRequests");
-    s.uploadRequests = step("UploadRequests");
-    s.sendForumReplies = step("SendForumReplies");
-    s.fetchForumIndex = step("FetchForumIndex");
-    s.profilePass = step("ProfilePass");
-    s.getAnnouncements = text("GetAnnouncements");
-    s.goService = text("GoService");
-    s.getWeatherMap = [this](SessionWindow&, int16_t n, int16_t m) {
-      calls.push_back("WeatherMap(" + std::to_string(n) + "," + std::to_string(m) + ")");
-    };
-    s.captureCommand = text("Capture");
   }
 
   // Writes the script and runs it with the abort point armed.
@@ -103,10 +69,10 @@ TEST_F(ScriptRunTest, ForumCommandsCallTheirStepsOnlyInAForum) {
 
   TheScriptLink().inForum = true;
   EXPECT_TRUE(Run(script));
-  EXPECT_EQ(calls, (Calls{"SendForumReplies", "ReadNewMessages(1,2)", "Read", "Scan", "SelectSections(3)",
+  EXPECT_EQ(calls, (Calls{"SendForumReplies", "ReadNewMessages(1,2)", "ScanOrReadWaiting(read)", "ScanOrReadWaiting(scan)", "SelectSections(3)",
                           "UploadRequests", "DownloadRequests", "DownloadOne(FILE.ZIP)", "GetQuickScan(4)",
-                          "RunRequestFile", "GetSectionNames", "DownloadOneVu(V.GIF)", "Long(ALL)", "LongNew(1;2)",
-                          "Short(12)", "SetForumOptions", "GetAnnouncements( 1, 3 )", "DeleteRequests",
+                          "RunRequestFile(GET)", "GetSectionNames", "DownloadOneVu(V.GIF)", "ScanLibraries(long, ALL)",
+                          "ScanLibraries(long, new only, 1;2)", "ScanLibraries(short, 12)", "SetForumOptions", "GetAnnouncements( 1, 3 )", "DeleteRequests",
                           "SetHighMessage(123)", "SetHighLatest", "DownloadOne(D.ZIP)"}));
   EXPECT_TRUE(TheScriptLink().inForum) << "a run does not reset it";
 }
@@ -115,9 +81,9 @@ TEST_F(ScriptRunTest, ServiceCommandsRunAnywhereAndGoLeavesTheForum) {
   TheScriptLink().inForum = true;
   EXPECT_TRUE(Run("PR\r\nFNU\r\nCAP\r\nCAP ON LOG.TXT/O\r\nGWM 5\r\nGWM 5 3\r\nGWM 7 x\r\nGWM x 3\r\n"
                   "SCR 30\r\nCHA 1 new\r\nFMA 2\r\nFMB 3\r\nHOL 4\r\nGO\r\nTE\r\nGO  \"cis:\" news\r\n"));
-  EXPECT_EQ(calls, (Calls{"ProfilePass", "FetchForumIndex", "Capture(ON LOG.TXT/O)", "WeatherMap(5,0)",
-                          "WeatherMap(5,3)", "WeatherMap(7,0)", "Scrub(30)", "ChangeSubject(1 new)", "Fma(2)",
-                          "Fmb(3)", "HoldMessage(4)", "ManualTerminal", "GoService(cis:news)"}));
+  EXPECT_EQ(calls, (Calls{"ProfilePass", "FetchForumIndex", "CaptureCommand(ON LOG.TXT/O)",
+                          "GetWeatherMap(5, 0)", "GetWeatherMap(5, 3)", "GetWeatherMap(7, 0)", "Scrub(30)", "ChangeSubject(1 new)", "ReadActionFma(2)",
+                          "ReadActionFmb(3)", "HoldMessage(4)", "ManualTerminal", "GoService(cis:news)"}));
   EXPECT_FALSE(TheScriptLink().inForum);
 }
 

@@ -47,6 +47,7 @@
 #include "session/session_context.h"
 #include "session/session_window.h"
 #include "session/terminal_level.h"
+#include "tests/scripts/recording_steps.h"
 
 namespace {
 
@@ -203,58 +204,14 @@ class FarEnd {
 
 // Every step the commands call, as a recorder.
 void RecordSteps(const std::set<std::string>& forums) {
+  test::RecordPassSteps([](const std::string& call) { Say("step " + Shown(call)); });
   PassSteps& s = ThePassSteps();
-  auto step = [](const char* name) {
-    return [name](SessionWindow&) { Say(std::string("step ") + name); };
-  };
-  auto text = [](const char* name) {
-    return [name](SessionWindow&, std::string_view a) { Say(std::string("step ") + name + "(\"" + Shown(a) + "\")"); };
-  };
   s.goForum = [forums](SessionWindow&, std::string_view id) {
     bool in = forums.count(std::string(id)) > 0;
-    Say("step GoForum(\"" + Shown(id) + "\") -> " + (in ? "in the forum" : "not entered"));
+    Say("step GoForum(" + Shown(id) + ") -> " + (in ? "in the forum" : "not entered"));
     if (in) BeginForumVisit(id);
     return in ? EntryResult::InForum : EntryResult::NotEntered;
   };
-  s.setForumOptions = step("SetForumOptions");
-  s.getSectionNames = step("GetSectionNames");
-  s.setForumSections = text("SetForumSections");
-  s.selectSections = text("SelectSections");
-  s.fetchWhatsNewItems = step("FetchWhatsNewItems");
-  s.scanOrReadWaiting = [](SessionWindow&, bool scanOnly) {
-    Say(scanOnly ? "step ScanOrReadWaiting(scan)" : "step ScanOrReadWaiting(read)");
-  };
-  s.readNewMessages = text("ReadNewMessages");
-  s.getQuickScan = text("GetQuickScan");
-  s.runRequestFile = [](SessionWindow&, RequestFileKind k) {
-    Say(k == RequestFileKind::Get ? "step RunRequestFile(GET)" : "step RunRequestFile(CMS)");
-  };
-  s.deleteRequests = step("DeleteRequests");
-  s.setHighMessage = text("SetHighMessage");
-  s.setHighLatest = step("SetHighLatest");
-  s.scrub = text("Scrub");
-  s.holdMessage = text("HoldMessage");
-  s.changeSubject = text("ChangeSubject");
-  s.readActionFma = text("ReadActionFma");
-  s.readActionFmb = text("ReadActionFmb");
-  s.scanLibraries = [](SessionWindow&, bool longScan, bool newOnly, std::string_view libs) {
-    Say(std::string("step ScanLibraries(") + (longScan ? "long" : "short") + (newOnly ? ", new only" : "") +
-        ", \"" + Shown(libs) + "\")");
-  };
-  s.getAbstracts = step("GetAbstracts");
-  s.downloadOne = text("DownloadOne");
-  s.downloadOneVu = text("DownloadOneVu");
-  s.downloadRequests = step("DownloadRequests");
-  s.uploadRequests = step("UploadRequests");
-  s.sendForumReplies = step("SendForumReplies");
-  s.fetchForumIndex = step("FetchForumIndex");
-  s.profilePass = step("ProfilePass");
-  s.getAnnouncements = text("GetAnnouncements");
-  s.goService = text("GoService");
-  s.getWeatherMap = [](SessionWindow&, int16_t map, int16_t region) {
-    Say("step GetWeatherMap(" + std::to_string(map) + ", " + std::to_string(region) + ")");
-  };
-  s.captureCommand = text("CaptureCommand");
   // The error hook as the service steps define it: the GOSUB to the error
   // label; when that fails, the stop mark, and the time-out goes on to the
   // session's question.
