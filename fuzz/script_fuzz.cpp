@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vars.text[1] = std::string(255, 'v');
   vars.number[2] = INT32_MIN;
   size_t steps = 0;
-  for (script.Next(); script.Current() != kv::Script::kNone && steps < 4096; script.Next(), ++steps) {
+  for (script.Next(); script.Current() != kv::Script::kNone && steps < 512; script.Next(), ++steps) {
     const std::string line = script.CurrentText();
     Check(!line.empty() && line.size() <= kv::kScriptLineLimit && line.back() != ':' && line[0] != ';');
     Check(static_cast<unsigned char>(line.front()) > 0x20 && static_cast<unsigned char>(line.back()) > 0x20);

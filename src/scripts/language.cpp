@@ -12,6 +12,8 @@ namespace {
 
 using C = ScriptCommand;
 
+constexpr size_t kExpandLimit = 255;
+
 struct Keyword {
   const char* word;
   ScriptCommand code;
@@ -119,7 +121,8 @@ std::string ExpandScriptText(std::string_view input, ExpandMode mode, const Scri
   const size_t n = text.size();
   std::string out;
   char closing = 0;  // the quote that ends the quoted text; 0 outside
-  for (size_t i = 0; i < n;) {
+  // Nothing after the 255th character of the result can change it.
+  for (size_t i = 0; i < n && out.size() < kExpandLimit;) {
     const char c = text[i];
     if (c == '"' || c == '\'') {
       if (closing == 0) closing = c;
@@ -152,7 +155,7 @@ std::string ExpandScriptText(std::string_view input, ExpandMode mode, const Scri
       ++i;
     }
   }
-  if (out.size() > 255) out.resize(255);
+  if (out.size() > kExpandLimit) out.resize(kExpandLimit);
   return out;
 }
 
