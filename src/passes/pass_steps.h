@@ -71,9 +71,6 @@ struct PassSteps {
   TextStep goService;         // service name
   std::function<void(SessionWindow&, int16_t map, int16_t region)> getWeatherMap;
   TextStep captureCommand;
-  // The time-out hook that the script's ONE installs (the wait's time-out
-  // and the inactivity timer ask it); true: leave through the abort point.
-  std::function<bool(SessionWindow&)> onErrorHook;
 };
 
 // The table of the session context's run.

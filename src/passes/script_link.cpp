@@ -6,14 +6,4 @@ namespace kv {
 
 ScriptLink& TheScriptLink() { return ThePassState().script; }
 
-bool ScriptErrorGosub(SessionWindow& w) {
-  ScriptLink& link = TheScriptLink();
-  return link.errorGosub && link.errorGosub(w);
-}
-
-bool OuterTimeout(SessionWindow& w) {
-  ScriptLink& link = TheScriptLink();
-  return !link.outerTimeoutHook || link.outerTimeoutHook(w);
-}
-
 }  // namespace kv

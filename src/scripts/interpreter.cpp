@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "passes/pass_steps.h"
-#include "passes/script_link.h"
+#include "passes/script_hooks.h"
 #include "scripts/run.h"
 #include "session/session_context.h"
 #include "session/terminal_level.h"
@@ -25,27 +24,6 @@ ScriptState& TheScriptState() {
 
 constexpr SessionFlags kRunFlags = kScriptRunning | kHostTransferAllowed;
 
-// Points the error hook's link at a run for as long as it lives, and puts
-// back the link it found.
-class LinkTo {
- public:
-  explicit LinkTo(ScriptRun& run) : saved_(TheScriptLink()) {
-    ScriptLink& link = TheScriptLink();
-    link.errorGosub = [&run](SessionWindow&) { return ErrorGosub(run); };
-    link.outerTimeoutHook = run.outerHook;
-  }
-  ~LinkTo() {
-    ScriptLink& link = TheScriptLink();
-    link.errorGosub = std::move(saved_.errorGosub);
-    link.outerTimeoutHook = std::move(saved_.outerTimeoutHook);
-  }
-  LinkTo(const LinkTo&) = delete;
-  LinkTo& operator=(const LinkTo&) = delete;
-
- private:
-  ScriptLink saved_;
-};
-
 ScriptRun& Remember(SessionWindow& w, ScriptRun& run) {
   run.outerHook = w.CurrentTimeoutHook();
   return run;
@@ -53,12 +31,12 @@ ScriptRun& Remember(SessionWindow& w, ScriptRun& run) {
 
 // What a run changes outside itself, taken when it begins and put back when
 // it ends, by any way out (an abort that unwinds through it included): the
-// time-out hook, the stop mark, the two session flags and the error hook's
-// link. So an outer run goes on exactly as it was.
+// time-out hook, the stop mark and the two session flags. So an outer run
+// goes on exactly as it was.
 class RunScope {
  public:
   RunScope(SessionWindow& w, ScriptRun& run)
-      : w_(w), run_(Remember(w, run)), flags_(w.Flags() & kRunFlags), stop_(w.ScriptStop()), link_(run) {
+      : w_(w), run_(Remember(w, run)), flags_(w.Flags() & kRunFlags), stop_(w.ScriptStop()) {
     w.SetFlag(kScriptRunning, true);
     w.SetScriptStop(false);
   }
@@ -75,7 +53,6 @@ class RunScope {
   ScriptRun& run_;
   SessionFlags flags_;
   bool stop_;
-  LinkTo link_;
 };
 
 std::string StatusText(std::string_view line) {
@@ -133,9 +110,9 @@ bool ErrorGosub(ScriptRun& run) {
 
 bool RunErrorHook(SessionWindow& w, ScriptRun& run) {
   // The hook works on the run whose ONE installed it, even while a script
-  // started inside that run is running.
-  LinkTo link(run);
-  return ThePassSteps().onErrorHook(w);
+  // started inside that run is running; what it gives up on goes to the
+  // hook from before that run.
+  return OnErrorHook(w, [&run](SessionWindow&) { return ErrorGosub(run); }, run.outerHook);
 }
 
 bool RunScript(SessionWindow& w, std::string_view fileName) {

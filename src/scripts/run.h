@@ -30,8 +30,8 @@ CommandResult RunScriptCommand(SessionWindow& w, ScriptRun& run, const std::stri
 void TraceFlow(ScriptRun& run, std::string_view text);
 // The error label's GOSUB of this run: false when it failed.
 bool ErrorGosub(ScriptRun& run);
-// The time-out hook that ONE installs: the error hook of the pass steps,
-// working on this run.
+// The time-out hook that ONE installs: the scripts' error hook, working on
+// this run.
 bool RunErrorHook(SessionWindow& w, ScriptRun& run);
 // Shows the message for an unknown word: the box closes at a key or after
 // 30 seconds, and the activity log keeps the line.

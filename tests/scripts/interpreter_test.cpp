@@ -175,23 +175,33 @@ TEST_F(ScriptRunTest, UnhandledCodesLeaveForTheErrorLabel) {
   EXPECT_EQ(rig.HostReceived(), "handled\r");
 }
 
-TEST_F(ScriptRunTest, WithoutTheErrorHookATimeOutGoesToTheSessionsQuestion) {
-  // The error hook of the service steps is a seam until it is built: the
-  // time-out reaches the hook that was in force before the run.
+TEST_F(ScriptRunTest, AWaitThatKeepsTimingOutGoesToTheSessionsQuestion) {
+  // Three GOSUBs to the label in one wait; the fourth time-out asks the
+  // hook from before the run.
   int asked = 0;
-  rig.window().SetTimeoutHook([&](SessionWindow&) { return ++asked == 2; });
-  EXPECT_FALSE(Run("TIM 5\r\nONE handler\r\nWAI \"never\"\r\nhandler:\r\n"));
+  rig.window().SetTimeoutHook([&](SessionWindow&) { return ++asked == 1; });
+  const int64_t start = rig.Now();
+  EXPECT_FALSE(Run("TIM 5\r\nONE handler\r\nWAI \"never\"\r\nEND\r\nhandler:\r\nRET\r\n"));
   EXPECT_EQ(left, 1);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_GE(rig.Now() - start, 20000);
+  EXPECT_LT(rig.Now() - start, 25000);
+}
+
+TEST_F(ScriptRunTest, AnErrorLabelThatIsMissingStopsTheRunAndAsksTheSession) {
+  int asked = 0;
+  rig.window().SetTimeoutHook([&](SessionWindow&) {
+    ++asked;
+    return false;
+  });
+  rig.HostSendsAt(12000, "late");
+  EXPECT_FALSE(Run("TIM 5\r\nONE nowhere\r\nWAI \"late\"\r\nULS \"never\"\r\n"));
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(asked, 1) << "the first time-out's GOSUB failed, the second went to the session";
+  EXPECT_EQ(rig.HostReceived(), "") << "the run stopped before its next line";
 }
 
 TEST_F(ScriptRunTest, TheErrorHookWorksOnTheRunThatInstalledIt) {
-  // The hook as the service steps define it.
-  ThePassSteps().onErrorHook = [](SessionWindow& w) {
-    if (ScriptErrorGosub(w)) return false;
-    w.SetScriptStop(true);
-    return OuterTimeout(w);
-  };
   rig.EchoHost();
   rig.HostSendsAt(11000, "ready");
   terminalScript = dir.Path() + "/INNER.SCR";
@@ -227,7 +237,6 @@ TEST_F(ScriptRunTest, AnAbortThroughARunPutsTheStateBack) {
   EXPECT_FALSE(Run("TIM 1\r\nONE label\r\nWAI \"never\"\r\nlabel:\r\nFAIL\r\n"));
   EXPECT_EQ(left, 1);
   EXPECT_FALSE(rig.window().Flag(kScriptRunning));
-  EXPECT_FALSE(static_cast<bool>(TheScriptLink().errorGosub));
   ASSERT_TRUE(rig.window().CurrentTimeoutHook());
   EXPECT_TRUE(rig.window().CurrentTimeoutHook()(rig.window())) << "the session's own hook again";
 }

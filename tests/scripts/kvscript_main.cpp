@@ -212,14 +212,6 @@ void RecordSteps(const std::set<std::string>& forums) {
     if (in) BeginForumVisit(id);
     return in ? EntryResult::InForum : EntryResult::NotEntered;
   };
-  // The error hook as the service steps define it: the GOSUB to the error
-  // label; when that fails, the stop mark, and the time-out goes on to the
-  // session's question.
-  s.onErrorHook = [](SessionWindow& w) {
-    if (ScriptErrorGosub(w)) return false;
-    w.SetScriptStop(true);
-    return OuterTimeout(w);
-  };
 }
 
 }  // namespace
