@@ -5,8 +5,8 @@
 #include <string>
 
 #include "datafiles/forum_database.h"
+#include "passes/pass_state.h"
 #include "passes/pass_steps.h"
-#include "passes/script_link.h"
 #include "passes/step.h"
 #include "platform/dos/files.h"
 #include "platform/screen/keyboard.h"
@@ -139,7 +139,7 @@ void EnterForum(SessionWindow& w, const std::string& id) {
   if (w.TerminalAfterForum()) TheSession().parts.manualTerminal(w);
   ShowStatus("GOing to " + id + "...", w);
   const EntryResult r = steps.goForum(w, id);
-  TheScriptLink().inForum = r == EntryResult::InForum;
+  ThePassState().scriptInForum = r == EntryResult::InForum;
   if (r != EntryResult::InForum) {
     SetCurrentForum(nullptr);
     return;
@@ -240,7 +240,7 @@ CommandResult RunScriptCommand(SessionWindow& w, ScriptRun& run, const std::stri
   std::string raw = line;
   const ScriptCommand code = LookupKeyword(raw);
   const std::string arg = ScriptArgument(code, raw, run.vars);
-  const bool skipped = InForumCommand(code) && !TheScriptLink().inForum;
+  const bool skipped = InForumCommand(code) && !ThePassState().scriptInForum;
   if (run.tracer && run.tracer->line)
     run.tracer->line(ScriptTraceLine{script.Current() + 1, line, code, arg, skipped, script.Depth()});
   if (skipped) return CommandResult::Next;
@@ -292,7 +292,7 @@ CommandResult RunScriptCommand(SessionWindow& w, ScriptRun& run, const std::stri
     case C::Go:
       if (!arg.empty()) {
         steps.goService(w, arg);
-        TheScriptLink().inForum = false;
+        ThePassState().scriptInForum = false;
       }
       break;
     case C::Capture:

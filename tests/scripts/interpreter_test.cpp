@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datafiles/forum_database.h"
+#include "passes/pass_state.h"
 #include "passes/pass_steps.h"
-#include "passes/script_link.h"
 #include "passes/step.h"
 #include "scripts/interpreter.h"
 #include "session/capture.h"
@@ -67,24 +67,24 @@ TEST_F(ScriptRunTest, ForumCommandsCallTheirStepsOnlyInAForum) {
   EXPECT_TRUE(Run(script));
   EXPECT_EQ(calls, Calls{}) << "outside a forum nothing runs";
 
-  TheScriptLink().inForum = true;
+  ThePassState().scriptInForum = true;
   EXPECT_TRUE(Run(script));
   EXPECT_EQ(calls, (Calls{"SendForumReplies", "ReadNewMessages(1,2)", "ScanOrReadWaiting(read)", "ScanOrReadWaiting(scan)", "SelectSections(3)",
                           "UploadRequests", "DownloadRequests", "DownloadOne(FILE.ZIP)", "GetQuickScan(4)",
                           "RunRequestFile(GET)", "GetSectionNames", "DownloadOneVu(V.GIF)", "ScanLibraries(long, ALL)",
                           "ScanLibraries(long, new only, 1;2)", "ScanLibraries(short, 12)", "SetForumOptions", "GetAnnouncements( 1, 3 )", "DeleteRequests",
                           "SetHighMessage(123)", "SetHighLatest", "DownloadOne(D.ZIP)"}));
-  EXPECT_TRUE(TheScriptLink().inForum) << "a run does not reset it";
+  EXPECT_TRUE(ThePassState().scriptInForum) << "a run does not reset it";
 }
 
 TEST_F(ScriptRunTest, ServiceCommandsRunAnywhereAndGoLeavesTheForum) {
-  TheScriptLink().inForum = true;
+  ThePassState().scriptInForum = true;
   EXPECT_TRUE(Run("PR\r\nFNU\r\nCAP\r\nCAP ON LOG.TXT/O\r\nGWM 5\r\nGWM 5 3\r\nGWM 7 x\r\nGWM x 3\r\n"
                   "SCR 30\r\nCHA 1 new\r\nFMA 2\r\nFMB 3\r\nHOL 4\r\nGO\r\nTE\r\nGO  \"cis:\" news\r\n"));
   EXPECT_EQ(calls, (Calls{"ProfilePass", "FetchForumIndex", "CaptureCommand(ON LOG.TXT/O)",
                           "GetWeatherMap(5, 0)", "GetWeatherMap(5, 3)", "GetWeatherMap(7, 0)", "Scrub(30)", "ChangeSubject(1 new)", "ReadActionFma(2)",
                           "ReadActionFmb(3)", "HoldMessage(4)", "ManualTerminal", "GoService(cis:news)"}));
-  EXPECT_FALSE(TheScriptLink().inForum);
+  EXPECT_FALSE(ThePassState().scriptInForum);
 }
 
 TEST_F(ScriptRunTest, EnterForumSetsTheForumStateFromTheEntry) {
@@ -95,7 +95,7 @@ TEST_F(ScriptRunTest, EnterForumSetsTheForumStateFromTheEntry) {
   EXPECT_TRUE(Run("EN closed\r\nQS 1\r\n"));
   EXPECT_EQ(calls, (Calls{"ManualTerminal", "GoForum(CLOSED)"}));
   EXPECT_EQ(CurrentForum(), nullptr);
-  EXPECT_FALSE(TheScriptLink().inForum);
+  EXPECT_FALSE(ThePassState().scriptInForum);
 
   calls.clear();
   rig.window().SetTerminalAfterForum(false);

@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "passes/pass_state.h"
 #include "passes/pass_steps.h"
-#include "passes/script_link.h"
 #include "passes/step.h"
 #include "platform/comms/dce_end.h"
 #include "platform/dos/clock.h"
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
       rc = 1;
     }
     if (!TheSession().gifSaveName.empty()) std::cout << "picture name \"" << TheSession().gifSaveName << "\"\n";
-    std::cout << "in a forum: " << (TheScriptLink().inForum ? "yes" : "no") << std::endl;
+    std::cout << "in a forum: " << (ThePassState().scriptInForum ? "yes" : "no") << std::endl;
     SetScriptTracer(nullptr);
   }
   SetScreen(nullptr);
