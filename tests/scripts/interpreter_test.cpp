@@ -250,6 +250,26 @@ TEST_F(ScriptRunTest, AFileThatCannotBeLoadedChangesNothing) {
   EXPECT_FALSE(rig.window().Flag(kScriptRunning));
 }
 
+TEST_F(ScriptRunTest, OffRunsTheTerminalFirstWhenAskedThenLogsOffAndGoesOn) {
+  rig.window().SetOnline(true);
+  rig.window().SetTerminalAtEnd(true);
+  EXPECT_TRUE(Run("OFF\r\nLWR \"after OFF\"\r\n"));
+  EXPECT_EQ(calls, Calls{"ManualTerminal"});
+  EXPECT_FALSE(rig.window().Online());
+  EXPECT_EQ(rig.HostReceived().rfind("OFF\r", 0), 0u) << rig.HostReceived();
+  EXPECT_NE(rig.screen().DumpText().find("after OFF"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, WriteAndClearTheWindow) {
+  EXPECT_TRUE(Run("WRI \"one \"\r\nLWR \"two\"\r\nLWR \"three\"\r\n"));
+  std::string shown = rig.screen().DumpText();
+  EXPECT_NE(shown.find("one two"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("three"), std::string::npos) << shown;
+  EXPECT_TRUE(Run("CLS\r\n"));
+  shown = rig.screen().DumpText();
+  EXPECT_EQ(shown.find("one two"), std::string::npos) << shown;
+}
+
 TEST_F(ScriptRunTest, EachLineIsShownOnTheStatusLine) {
   EXPECT_TRUE(Run("DEL 1\r\n"));
   const std::string shown = rig.screen().DumpText();
