@@ -15,6 +15,7 @@
 #include "passes/step.h"
 #include "scripts/interpreter.h"
 #include "session/capture.h"
+#include "session/manual_terminal.h"
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "session/session_window.h"
@@ -268,6 +269,14 @@ TEST_F(ScriptRunTest, WriteAndClearTheWindow) {
   EXPECT_TRUE(Run("CLS\r\n"));
   shown = rig.screen().DumpText();
   EXPECT_EQ(shown.find("one two"), std::string::npos) << shown;
+}
+
+TEST_F(ScriptRunTest, TheManualTerminalsScriptsCommandRunsAScript) {
+  rig.session().parts.manualTerminal = ManualTerminal;
+  test::WriteFile(dir.Path() + "/MINE.SCR", "ULS \"from the terminal\"\r\n");
+  ASSERT_TRUE(rig.UseKeyScript("<Alt-S>" + dir.Path() + "/MINE.SCR<Enter><Wait 1><Esc>"));
+  ASSERT_TRUE(rig.Guarded([&] { ManualTerminal(rig.window()); }));
+  EXPECT_EQ(rig.HostReceived(), "from the terminal\r");
 }
 
 TEST_F(ScriptRunTest, EachLineIsShownOnTheStatusLine) {
