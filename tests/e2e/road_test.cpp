@@ -98,7 +98,32 @@ Row ProfilePassSlowLine() {
   return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal()),
+// A custom pass file: a service's pages captured, a weather map saved as
+// the picture the world sends, a forum's announcements into its AN files.
+Row CustomPass() {
+  Row r;
+  r.name = "CustomPassFile";
+  r.spec.args = {"/PC", "/FDEMO.SCR"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::WriteFile(dir + "/host/demo.scr",
+                        "; the demo's custom pass\r\n"
+                        "CAP ON NEWS.CAP\r\nGO NEWS\r\nCAP OFF\r\n"
+                        "GO WEATHER\r\nGWM 2 3\r\n"
+                        "EN IBMNET\r\nAN 1,2\r\n");
+  };
+  r.log = {kNewLog, "", kDemoOn + R"(CUSTOM\(demo\.scr\))" + kAt, kSystem, kOff};
+  r.events = {"GO NEWS", "GO WEATHER", "CR after the picture", "GO IBMNET", "ANN", "OFF received"};
+  r.files = {{"host/NEWS.CAP", "The Kivra News Service"},
+             {"ibmnet/IBMNET.AN1", "The forum's SysOps are Ann and Lee\\.\r\nLeave them a message in section 0\\."},
+             {"ibmnet/IBMNET.AN2", "Library 2 holds the forum's utilities"}};
+  r.check = [](const RoadResult& res) {
+    EXPECT_EQ(ReadFile(res.dir + "/host/MAP2.GIF"), ReadFile(DemoWorldDir() + "/weather.gif"));
+  };
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
+                                                         CustomPass()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
