@@ -17,6 +17,7 @@
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
+#include "passes/mail_exchange.h"
 #include "passes/navigation.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
@@ -43,6 +44,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.exchangeMail = ExchangeMail;
+  session.parts.mailPass = MailPass;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

@@ -29,6 +29,10 @@ bool AbortHook(SessionWindow& w);
 // The question after an expired wait; true: abort.
 bool WaitTimeoutHook(SessionWindow& w);
 
+// Mail to exchange on either side: the log-on saw the mail notice, or
+// CISMAIL.REP (the outbox) lies in the current directory.
+bool HasOutboxMail(SessionWindow& w);
+
 // The status-row texts.
 std::string ConnectingLine(int screenCols);
 std::string AutomaticLine(int screenCols);
