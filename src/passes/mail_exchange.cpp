@@ -183,7 +183,7 @@ void RetrieveMail(SessionWindow& w) {
 // GO MAIL from anywhere, to the mail prompt in command mode. False when the
 // service answered with an error (nothing more is done in this run).
 bool EnterMailArea(SessionWindow& w, std::string_view status, bool* noMail) {
-  ShowStatus(status, w);
+  TheOnlineUi().ShowStatus(w, status);
   SendGo(w, "MAIL");
   w.PassBuffer().clear();
   w.AddPrompt(kMailPrompt, GoAnswer::MailPrompt);

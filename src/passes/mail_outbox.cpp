@@ -20,7 +20,7 @@
 #include "platform/dos/files.h"
 #include "session/activity_log.h"
 #include "session/session_window.h"
-#include "session/terminal_level.h"
+#include "session/online_ui.h"
 #include "shared/formats/line_reader.h"
 #include "shared/formats/markers.h"
 #include "shared/formats/reply_file.h"
@@ -275,7 +275,7 @@ uint16_t SendOutboxMail(SessionWindow& w) {
   w.SetWaitTimeout(kStepWaitTimeout);
   Outbox outbox;
   if (int err = outbox.Load(); err != 0) return static_cast<uint16_t>(err);
-  ShowStatus("Sending Outbox CISMail", w);
+  TheOnlineUi().ShowStatus(w, "Sending Outbox CISMail");
   HostRecord* host = CurrentHost();
   bool saveCopies = host && host->SaveSentMail();
   CopyAuthor author{host ? host->UserName() : std::string(), host ? host->UserId() : std::string()};
