@@ -153,8 +153,10 @@ TEST_P(MailBinaryCases, DecideWhatTheServiceKeeps) {
   MailWorld world;
   world.rig.host().SetAskBinaryMail(c.ask);
   world.rig.host().SetDownloadDir(world.Path(c.downloadDirMissing ? "missing" : ""));
-  if (c.keyN) world.rig.KeyAt(20000, kKeyN);
   world.Start({BinaryLetter("Data", "0123456789")});
+  // Within the question: it comes some six seconds into the exchange and
+  // waits 15 seconds.
+  if (c.keyN) world.rig.KeyAt(world.rig.Now() + 12000, kKeyN);
   ASSERT_EQ(world.rig.Armed([&] { ExchangeMail(world.rig.window()); }), 0);
   std::vector<std::string> sent = {"GO MAIL", "READ ALL"};
   for (std::string l : c.sentAfterRead) sent.push_back(l == "NAME" ? BinaryBase() + ".1" : l);

@@ -118,6 +118,17 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
   Put(dir, "greeting.txt", fx.greeting);
   Put(dir, "whatsnew.txt", fx.whatsNew);
   Put(dir, "menu.txt", fx.menu);
+
+  std::ostringstream mail;
+  mail << "mode = " << (fx.mail.menuMode ? "menu" : "command") << "\n";
+  for (const std::string& u : fx.mail.unknown) mail << "unknown = " << Quoted(u) << "\n";
+  for (const hostsim::MailLetter& l : fx.mail.letters) {
+    mail << "[" << l.to << "]\nkind = " << (l.binary ? "binary" : "text") << "\nfrom = " << Quoted(l.from)
+         << "\nsubject = " << Quoted(l.subject) << "\ndate = " << Quoted(l.date) << "\n";
+    for (const std::string& line : l.lines) mail << "line = " << Quoted(line) << "\n";
+    if (l.binary) mail << "data = " << Quoted(l.data) << "\n";
+  }
+  Put(dir, "mail.txt", mail.str());
 }
 
 }  // namespace kv::testutil
