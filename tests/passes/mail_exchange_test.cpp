@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,42 @@ TEST(MailRetrieval, AppendsOrOverwrites) {
   }
 }
 
+TEST(MailRetrieval, TheMailMenuIsLeftForCommandMode) {
+  MailWorld world;
+  world.rig.fixture().mail.menuMode = true;
+  world.Start({TextLetter("Menu", {"m"})});
+  ASSERT_EQ(world.rig.Armed([&] { ExchangeMail(world.rig.window()); }), 0);
+  EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"GO MAIL", "SET MODE COMMAND", "READ ALL", "DEL "}));
+  EXPECT_TRUE(world.LettersLeft().empty());
+}
+
+TEST(MailRetrieval, AnErrorAtGoMailEndsTheExchange) {
+  MailWorld world;
+  world.rig.fixture().mail.unavailable = true;
+  const std::string rep = "\r\n;MAIL;;72222,333;Kept\r\nkept\r\n\xCC" "EOM\xB9\r\n\r\n";
+  WriteFile(world.Path("CISMAIL.REP"), rep);
+  world.Start({TextLetter("Unread", {"u"})});
+  ASSERT_EQ(world.rig.Armed([&] { ExchangeMail(world.rig.window()); }), 0);
+  EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"GO MAIL"}));
+  EXPECT_EQ(ReadFile(world.Path("CISMAIL.REP")), rep);
+  EXPECT_FALSE(FileExists(world.Path("CISMAIL.MES")));
+}
+
+TEST(MailRetrieval, ABriefLogOnReadsNothingWhenNoneIsPending) {
+  MailWorld world;
+  Config().SetBriefLogOn(true);
+  world.rig.fixture().accounts[0].briefLogon = true;
+  WriteFile(world.Path("CISMAIL.REP"), "\r\n;MAIL;;72222,333;Out\r\nout\r\n\xCC" "EOM\xB9\r\n\r\n");
+  world.Start({});
+  ASSERT_EQ(world.rig.Armed([&] { ExchangeMail(world.rig.window()); }), 0);
+  std::vector<std::string> sent = world.SentLines();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "GO MAIL");
+  EXPECT_EQ(sent[1], "COMPOSE");
+  EXPECT_FALSE(FileExists(world.Path("CISMAIL.MES")));
+  EXPECT_FALSE(FileExists(world.Path("CISMAIL.REP")));
+}
+
 TEST(MailRetrieval, LetterTextNeverSteersTheExchange) {
   const std::vector<std::string> steering = {"  Action!", "Mail!", "% Message is Binary", "and more"};
   const std::vector<std::string> endsMailPrompt = {"quoted:", "Mail!"};
@@ -145,6 +182,8 @@ struct BinaryCase {
   const char* captureLine;  // "" for none
   bool stays;               // the letter is still on the service
 };
+
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 
 class MailBinaryCases : public ::testing::TestWithParam<BinaryCase> {};
 

@@ -121,6 +121,7 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
 
   std::ostringstream mail;
   mail << "mode = " << (fx.mail.menuMode ? "menu" : "command") << "\n";
+  mail << "available = " << (fx.mail.unavailable ? "no" : "yes") << "\n";
   for (const std::string& u : fx.mail.unknown) mail << "unknown = " << Quoted(u) << "\n";
   for (const hostsim::MailLetter& l : fx.mail.letters) {
     mail << "[" << l.to << "]\nkind = " << (l.binary ? "binary" : "text") << "\nfrom = " << Quoted(l.from)

@@ -269,6 +269,12 @@ void Upload(Session& s, const std::string& args) {
 
 void GoMail(Session& s, const std::string&) {
   const MailSpec& spec = s.world().fixture.mail;
+  if (spec.unavailable) {
+    s.Event("mail: GO MAIL refused (unavailable)");
+    s.Answer("\r\n% Mail is not available right now\r\n");
+    s.Prompt();
+    return;
+  }
   bool any = !Mailbox(s).empty();
   std::string text = "\r\nCompuServe Mail\r\n";
   if (!any) text += "No messages pending\r\n";

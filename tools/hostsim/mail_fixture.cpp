@@ -48,6 +48,10 @@ bool LoadMailFixture(const std::string& path, MailSpec& mail, std::string& error
     if (!letter) {
       if (key == "unknown") {
         mail.unknown.push_back(Upper(value));
+      } else if (key == "available") {
+        std::string a = Upper(value);
+        if (a != "YES" && a != "NO") return fail("available is yes or no");
+        mail.unavailable = a == "NO";
       } else if (key == "mode") {
         std::string m = Upper(value);
         if (m != "MENU" && m != "COMMAND") return fail("mode is menu or command");

@@ -23,6 +23,7 @@ struct MailSpec {
   std::vector<MailLetter> letters;
   std::vector<std::string> unknown;  // addresses that "% Invalid address" refuses
   bool menuMode = false;             // GO MAIL shows the menu; SET MODE COMMAND leaves it
+  bool unavailable = false;          // GO MAIL answers with an error
 };
 
 // Reads mail.txt (a missing file leaves the spec as it is). False with a
