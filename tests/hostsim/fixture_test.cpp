@@ -235,7 +235,7 @@ TEST(Fixture, MailboxesFromMailTxt) {
   d.Write("mail.txt",
           "unknown = 99999,999\nmode = menu\n"
           "[70000,100]\nsubject = \"Lunch\"\nline = \"See you.\"\nline = \"  Jane\"\n"
-          "[70000,100]\nkind = binary\nfrom = \"Ann [1,2]\"\ndata = \"PK\\x03\\x04\"\ndata = \"\\xFF\"\n");
+          "[70000,100]\nkind = binary\ndownload = refused\nfrom = \"Ann [1,2]\"\ndata = \"PK\\x03\\x04\"\ndata = \"\\xFF\"\n");
   Fixture fx;
   std::string error;
   ASSERT_TRUE(LoadFixture(d.path(), fx, error)) << error;
@@ -247,6 +247,7 @@ TEST(Fixture, MailboxesFromMailTxt) {
   EXPECT_FALSE(fx.mail.letters[0].binary);
   EXPECT_TRUE(fx.mail.letters[1].binary);
   EXPECT_EQ(fx.mail.letters[1].from, "Ann [1,2]");
+  EXPECT_TRUE(fx.mail.letters[1].downloadRefused);
   EXPECT_EQ(fx.mail.letters[1].data, std::string("PK\x03\x04\xFF", 5));
 }
 

@@ -221,6 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const ::testing::TestParamInfo<BinaryCase>& info) { return std::string(info.param.name); });
 
+TEST(MailBinary, ADownloadThatNeverStartsIsNotTakenForTheOneBefore) {
+  MailWorld world;
+  hostsim::MailLetter stuck = BinaryLetter("Stuck", "never");
+  stuck.downloadRefused = true;
+  world.Start({BinaryLetter("Fine", "arrives"), stuck});
+  ASSERT_EQ(world.rig.Armed([&] { ExchangeMail(world.rig.window()); }), 0);
+  std::string base = BinaryBase();
+  EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"GO MAIL", "READ ALL", "DOW /PROTO:B", base + ".1", "DEL ",
+                                                         "DOW /PROTO:B", base + ".2", "SAVE "}));
+  EXPECT_EQ(world.LettersLeft(), (std::vector<std::string>{"Stuck"}));
+  EXPECT_EQ(ReadFile(world.Path(base + ".1")), "arrives");
+}
+
 TEST(MailBinary, ALetterTheServiceWillNotSendStaysThere) {
   // A text letter whose last line is the service's binary notice: the
   // download is asked for, refused, and the letter is kept.

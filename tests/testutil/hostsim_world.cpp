@@ -128,6 +128,7 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
          << "\nsubject = " << Quoted(l.subject) << "\ndate = " << Quoted(l.date) << "\n";
     for (const std::string& line : l.lines) mail << "line = " << Quoted(line) << "\n";
     if (l.binary) mail << "data = " << Quoted(l.data) << "\n";
+    if (l.downloadRefused) mail << "download = refused\n";
   }
   Put(dir, "mail.txt", mail.str());
 }

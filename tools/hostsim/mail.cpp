@@ -75,6 +75,12 @@ void AskAction(Session& s, std::shared_ptr<ReadRun> run) {
           AskAction(s3, run);
           return;
         }
+        if (l3.downloadRefused) {
+          s3.Event("mail: letter " + Describe(l3) + ": download refused (fixture)");
+          s3.Answer("\r\n% File not available for download\r\n");
+          AskAction(s3, run);
+          return;
+        }
         BpJob job;
         job.direction = BpJob::Direction::Download;
         job.fileType = 'B';

@@ -76,6 +76,10 @@ bool LoadMailFixture(const std::string& path, MailSpec& mail, std::string& error
       letter->subject = value;
     } else if (key == "date") {
       letter->date = value;
+    } else if (key == "download") {
+      std::string d = Upper(value);
+      if (d != "OK" && d != "REFUSED") return fail("download is ok or refused");
+      letter->downloadRefused = d == "REFUSED";
     } else if (key == "line") {
       letter->lines.push_back(value);
     } else {

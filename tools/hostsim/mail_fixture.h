@@ -17,6 +17,7 @@ struct MailLetter {
   std::string date = "15-Mar-94 10:22 EST";
   std::vector<std::string> lines;  // a text letter's body
   std::string data;                // a binary letter's file
+  bool downloadRefused = false;    // DOW of it never starts a transfer
 };
 
 struct MailSpec {
