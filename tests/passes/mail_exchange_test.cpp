@@ -87,6 +87,20 @@ TEST(MailRetrieval, AppendsOrOverwrites) {
   }
 }
 
+TEST(MailPass, RunsOnlyWithMailToExchange) {
+  for (bool outbox : {false, true}) {
+    SCOPED_TRACE(outbox ? "outbox" : "nothing");
+    MailWorld world;
+    if (outbox) WriteFile(world.Path("CISMAIL.REP"), "\r\n;MAIL;;72222,333;Out\r\nout\r\n\xCC" "EOM\xB9\r\n\r\n");
+    world.Start({});
+    ASSERT_EQ(world.rig.Armed([&] { MailPass(world.rig.window()); }), 0);
+    std::vector<std::string> sent = world.SentLines();
+    EXPECT_EQ(sent.empty(), !outbox);
+    EXPECT_EQ(world.rig.ActivityLog().find(" CISMAIL             00:00:") != std::string::npos, outbox)
+        << world.rig.ActivityLog();
+  }
+}
+
 TEST(MailRetrieval, TheMailMenuIsLeftForCommandMode) {
   MailWorld world;
   world.rig.fixture().mail.menuMode = true;

@@ -1,8 +1,8 @@
 #pragma once
-// The online rig with a mail world: the simulated service with the test's
+// The online rig with a mail world: the forum world's rig with the test's
 // mailbox, the real B+ transfer plugged in, the user logged on (with the
-// mail notice when the mailbox is not empty), and what the program sends
-// from then on split into lines.
+// mail notice when the mailbox is not empty), and what the program types
+// from then on split into lines, the B+ packets left out.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "bplus/transfer_part.h"
-#include "session/connection.h"
-#include "session/online_rig.h"
 #include "testutil/hostsim_world.h"
+#include "tests/passes/forum_world.h"
 #include "tools/hostsim/mail.h"
 
 namespace kv::test {
@@ -34,24 +33,17 @@ inline hostsim::MailLetter BinaryLetter(const std::string& subject, const std::s
   return l;
 }
 
-class MailWorld {
+class MailWorld : public ForumWorld {
  public:
-  MailWorld() {
-    rig.fixture().paceCps = 0;
-    rig.fixture().answerDelayMs = 100;
-    rig.host().SetUserName("John Smith");
-    rig.session().parts.makeTransfer = bplus::MakeSessionTransfer;
-  }
+  MailWorld() { rig.session().parts.makeTransfer = bplus::MakeSessionTransfer; }
 
-  // Starts the service with these letters and logs on.
+  // Starts the service with these letters (and the mail notice when there
+  // are any) and logs on; the abort hook agrees to every abort.
   void Start(std::vector<hostsim::MailLetter> letters) {
     rig.fixture().accounts[0].mailWaiting = !letters.empty();
     rig.fixture().mail.letters = std::move(letters);
-    rig.Start();
+    ForumWorld::Start({}, {});
     rig.window().SetAbortHook([](SessionWindow&) { return true; });
-    bool online = false;
-    ASSERT_EQ(rig.Armed([&] { online = ConnectHost(rig.window()); }), 0);
-    ASSERT_TRUE(online);
     mark_ = TypedRuns().size();
   }
 
@@ -83,7 +75,7 @@ class MailWorld {
     return out;
   }
 
-  std::string Path(const std::string& name) { return rig.dir() + "/" + name; }
+  std::string Path(const std::string& name) { return Dir(name); }
   // The subjects of the letters still on the service.
   std::vector<std::string> LettersLeft() {
     const hostsim::MailWorld& m = rig.service().state().Get<hostsim::MailWorld>();
@@ -93,8 +85,6 @@ class MailWorld {
   }
   // What the service sent on.
   const std::vector<hostsim::SentMail>& MailSent() { return rig.service().state().Get<hostsim::MailWorld>().sent; }
-
-  OnlineRig rig;
 
  private:
   // The runs of bytes from the terminal, as the transcript records them.
