@@ -19,6 +19,7 @@
 #include "platform/dos/signals.h"
 #include "passes/mail_exchange.h"
 #include "passes/navigation.h"
+#include "passes/pass_steps.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -44,6 +45,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  // Through the steps' table, so a test's recorder sees it as the drivers'.
+  session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
   session.parts.exchangeMail = ExchangeMail;
   session.parts.mailPass = MailPass;
 }

@@ -274,6 +274,7 @@ void Upload(Session& s, const std::string& args) {
 }
 
 void GoMail(Session& s, const std::string&) {
+  s.Event(std::string("GO MAIL as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
   const MailSpec& spec = s.world().fixture.mail;
   if (spec.unavailable) {
     s.Event("mail: GO MAIL refused (unavailable)");

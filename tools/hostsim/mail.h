@@ -11,14 +11,18 @@
 
 #include "tools/hostsim/commands.h"
 #include "tools/hostsim/mail_fixture.h"
+#include "tools/hostsim/service_areas.h"
 
 namespace kv::hostsim {
 
 class Session;
 
-inline constexpr const char* kMailArea = "MAIL";
+// The mail prompt's area is kMailArea (service_areas.h), which the mail
+// options share; the menu is its own.
 inline constexpr const char* kMailMenuArea = "MAIL MENU";
 
+// Registered before the mail options (RegisterMailOptions), whose GO MAIL
+// and prompt it replaces.
 void RegisterMail(CommandRegistry& registry);
 
 // A letter the service sent on from this line (COMPOSE or UPL).
