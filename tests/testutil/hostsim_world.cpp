@@ -48,7 +48,7 @@ void Network(std::ostringstream& out, const char* section, const NetworkSettings
   out << "ending = " << (n.ending == Ending::Hangup ? "hangup" : n.ending == Ending::Eot ? "eot" : "host") << "\n";
 }
 
-void Put(const std::string& dir, const char* name, const std::string& text) {
+void Put(const std::string& dir, const std::string& name, const std::string& text) {
   std::string path = dir + "/" + name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -131,6 +131,20 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
     if (l.downloadRefused) mail << "download = refused\n";
   }
   Put(dir, "mail.txt", mail.str());
+
+  if (!fx.pictures.empty()) {
+    std::ostringstream pictures;
+    for (const hostsim::PictureSpec& p : fx.pictures) {
+      const std::string file = p.name + ".gif";
+      Put(dir, file, p.data);
+      pictures << "picture " << p.name << " " << file
+               << (p.form == hostsim::PictureSpec::Form::Raw      ? " raw"
+                   : p.form == hostsim::PictureSpec::Form::Silent ? " silent"
+                                                                  : "")
+               << "\n";
+    }
+    Put(dir, "pictures.txt", pictures.str());
+  }
 }
 
 }  // namespace kv::testutil
