@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/hostsim/client.h"
+#include "tests/hostsim/service_client.h"
 #include "testutil/hostsim_world.h"
 #include "tools/hostsim/areas.h"
 #include "tools/hostsim/mail.h"
@@ -16,10 +16,11 @@ namespace {
 
 using testing::Client;
 using testing::Harness;
+using testing::LogOn;
+using testing::Say;
 
 Fixture World() {
-  Fixture fx = kv::testutil::HostsimWorld();
-  fx.modem.dials[kv::testutil::kWorldNumber][0].delayMs = 8000;
+  Fixture fx = testing::ServiceWorld();
   fx.mail.unknown = {"99999,999"};
   MailLetter l;
   l.to = kv::testutil::kWorldUserId;
@@ -27,21 +28,6 @@ Fixture World() {
   l.lines = {"text"};
   fx.mail.letters = {l};
   return fx;
-}
-
-void LogOn(Harness& h) {
-  Client c(h);
-  ASSERT_EQ(c.DialAttempt(kv::testutil::kWorldNumber), "CONNECT 2400");
-  ASSERT_TRUE(c.LoginA()) << h.Text();
-  ASSERT_TRUE(c.Logon(kv::testutil::kWorldUserId, kv::testutil::kWorldPassword));
-  ASSERT_TRUE(h.WaitFor("!\a"));
-  h.Drain();
-}
-
-std::string Say(Harness& h, const std::string& line, const std::string& until) {
-  h.Send(line + "\r");
-  EXPECT_TRUE(h.WaitFor(until)) << line << "\n" << h.Text();
-  return h.seen();
 }
 
 TEST(MailArea, RefusalsAreErrorsAndASavedLetterStays) {
