@@ -1,7 +1,8 @@
 // kvfmt: a look at the message, reply, saved-copy and resume-mark files from
 // outside. `show` lists a file's blocks with their byte offsets; `savecopy`
 // writes a reply file's saved copies beside it, as the online program does
-// after sending it.
+// after sending it; `reply` adds a reply to a reply file as the front end's
+// composer does.
 
 #include <cstdio>
 #include <string>
@@ -173,6 +174,41 @@ int SaveCopy(const std::vector<std::string>& args) {
   return 0;
 }
 
+int AddReply(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage("reply needs a reply file and a header line");
+  const std::string& path = args[0];
+  const std::string& header = args[1];
+  if (!IsReplyHeader(header) || header.find_first_of("\r\n") != std::string::npos)
+    return Usage("a reply's header is one line beginning with \";\"");
+  Bytes old;
+  if (FileExists(path)) {
+    if (int err = ReadWholeFile(path, old)) return Fail(path + ": " + "error " + std::to_string(err));
+  }
+  std::string text(old.begin(), old.end());
+  // A file that ends in the middle of a line gets its line end first.
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
+  ReplyWriter writer(text);
+  int err = writer.Begin(header);
+  std::string body;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) body.append(buf, n);
+  size_t at = 0;
+  while (!err && at < body.size()) {
+    size_t end = body.find('\n', at);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    err = writer.Line(line);
+    at = end + 1;
+  }
+  if (!err) err = writer.End();
+  if (err == 11) return Fail("a body line is longer than 250 characters; split it");
+  if (err) return Fail(path + ": " + "error " + std::to_string(err));
+  if (int werr = ReplaceFile(path, text)) return Fail(path + ": " + "error " + std::to_string(werr) + " writing it");
+  return 0;
+}
+
 }  // namespace
 }  // namespace kv::kvfmt
 
@@ -183,6 +219,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "show") return Show(args);
   if (command == "savecopy") return SaveCopy(args);
+  if (command == "reply") return AddReply(args);
   if (command == "-h" || command == "--help") {
     std::fputs(kUsage, stdout);
     return 0;

@@ -115,12 +115,38 @@ TEST(Kvfmt, RefusesWhatItCannotTakeAndSaysWhy) {
       {{"show", "IBMNET.REP"}, 1, "kvfmt: IBMNET.REP: stopped at offset 18: error 11 (bytes after the end-of-text mark)"},
       {{"show", "GONE.MES"}, 1, "kvfmt: GONE.MES: error 2 opening it"},
       {{"frobnicate"}, 2, "kvfmt: unknown command frobnicate"},
+      {{"reply", "NEW.REP", "REPLY;12"}, 2, "kvfmt: a reply's header is one line beginning with \";\""},
+      {{"reply", "NEW.REP"}, 2, "kvfmt: reply needs a reply file and a header line"},
   };
   for (const Case& c : cases) {
     Result r = Kvfmt(dir, c.args);
     EXPECT_EQ(r.rc, c.rc) << c.args[0];
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << c.args[0];
   }
+}
+
+// A reply added as the composer writes it: an empty line before the
+// header, the body, the end line and an empty line; the next one after it,
+// and a file that ended without its line end gets one first.
+TEST(Kvfmt, AddsRepliesToAReplyFile) {
+  TempDir dir;
+  Result r = testutil::RunTool(KVFMT_PATH, {"reply", "CISMAIL.REP", ";MAIL;;70000,200;Hello"}, dir,
+                               "Dear Ann,\nsee you.\n", true);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = testutil::RunTool(KVFMT_PATH, {"reply", "CISMAIL.REP", ";MAIL;Y;71111,222;Second"}, dir, "\xCD\r\n", true);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(dir.Read("CISMAIL.REP"),
+            "\r\n;MAIL;;70000,200;Hello\r\nDear Ann,\r\nsee you.\r\n\xCC" "EOM\xB9\r\n\r\n"
+            "\r\n;MAIL;Y;71111,222;Second\r\n\xCD\r\n\xCC" "EOM\xB9\r\n\r\n");
+  dir.Write("IBMNET.REP", "; stray");
+  r = testutil::RunTool(KVFMT_PATH, {"reply", "IBMNET.REP", ";REPLY;4701;;Re: modems;1"}, dir, "", true);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(dir.Read("IBMNET.REP"), "; stray\r\n\r\n;REPLY;4701;;Re: modems;1\r\n\xCC" "EOM\xB9\r\n\r\n");
+  // A body line too long for the sender is refused and the file kept.
+  r = testutil::RunTool(KVFMT_PATH, {"reply", "IBMNET.REP", ";REPLY;4702"}, dir, std::string(251, 'x'), true);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "kvfmt: a body line is longer than 250 characters; split it\n");
+  EXPECT_EQ(dir.Read("IBMNET.REP"), "; stray\r\n\r\n;REPLY;4701;;Re: modems;1\r\n\xCC" "EOM\xB9\r\n\r\n");
 }
 
 }  // namespace
