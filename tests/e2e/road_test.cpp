@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "e2e/online_world.h"
 #include "e2e/road_run.h"
 #include "testutil/files.h"
+#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
@@ -122,8 +124,37 @@ Row CustomPass() {
   return r;
 }
 
+// The mail exchange: the waiting letters read (the binary one downloaded),
+// the outbox letter written with kvfmt sent.
+Row Mail() {
+  Row r;
+  r.name = "MailExchange";
+  r.spec.args = {"/PM"};
+  r.spec.hostFields = {"SaveSentMail=1"};  // "now": for this run only
+  r.hostsChanged = {"[1] SaveSentMail = 0"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::Tool({KV_KVFMT, "reply", dir + "/host/CISMAIL.REP", ";MAIL;;70000,200;Lunch on Friday"},
+                   "Ann,\nlunch on Friday at noon?\nJohn\n");
+  };
+  r.log = {kNewLog, "", kDemoOn + "MAIL" + kAt, kSystem, "~Download CM030593.1 Successful",
+           " CISMAIL +\\d\\d:\\d\\d:\\d\\d", kOff};
+  r.events = {"GO MAIL", "READ ALL", "mail: letter \"Welcome to Kivra\" from Jane Doe [71111,222] deleted",
+              "downloading as CM030593.1", "B+ done: file sent: 45 bytes",
+              "mail: letter \"Notes as a file\" from Jane Doe [71111,222] deleted",
+              "mail: sent to 70000,200 subject \"Lunch on Friday\", 3 line(s)", "OFF received"};
+  r.files = {{"host/CISMAIL.MES", "Subj:  Welcome to Kivra\r\n[^]*this letter waited for you[^]*Subj:  Notes as a file"},
+             {"host/CISMAIL.OBS", "Lunch on Friday[^]*lunch on Friday at noon\\?\r\nJohn\r\n"}};
+  r.check = [](const RoadResult& res) {
+    EXPECT_EQ(ReadFile(res.dir + "/down/CM030593.1"), "Kivra demo notes\r\nA file that came as mail.\r\n");
+    // Sent, so the outbox and its resume mark are gone.
+    EXPECT_FALSE(std::filesystem::exists(res.dir + "/host/CISMAIL.REP"));
+    EXPECT_FALSE(std::filesystem::exists(res.dir + "/host/CISMAIL.FLG"));
+  };
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
-                                                         CustomPass()),
+                                                         CustomPass(), Mail()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
