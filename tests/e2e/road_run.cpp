@@ -1,8 +1,10 @@
 #include "e2e/road_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -93,43 +95,66 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
   if (spec.prepare) {
     ASSERT_NO_FATAL_FAILURE(spec.prepare(dir));
   }
-  if (!spec.keys.empty()) testutil::WriteFile(dir + "/keys.txt", spec.keys);
   out.hostsBefore = Listing("hosts", dir + "/HOSTS.DB");
   out.forumsBefore = Listing("forums", host + "/FORUMS.DB");
 
+  // One simulated service for every run, so what the world keeps (posted
+  // messages, faults that fired) carries over from one run to the next.
+  const bool once = spec.againArgs.empty();
   const std::map<std::string, std::string> clock{{"KV_NOW", kNow}, {"KV_CLOCK_RATE", spec.clockRate}};
   const std::string scheme = spec.line == Line::Tcp ? "tcp://" : "rfc2217://";
   Process hostsim, linesim;
   std::string port;
-  ASSERT_TRUE(StartListener(hostsim,
-                            {KV_HOSTSIM, "--listen", scheme + "127.0.0.1:0", "--fixture", fx, "--transcript",
-                             dir + "/transcript.txt", "--no-times", "--once"},
-                            clock, dir + "/hostsim.err", port));
+  std::vector<std::string> hs{KV_HOSTSIM, "--listen", scheme + "127.0.0.1:0", "--fixture", fx, "--transcript",
+                              dir + "/transcript.txt", "--no-times"};
+  if (once) hs.push_back("--once");
+  ASSERT_TRUE(StartListener(hostsim, hs, clock, dir + "/hostsim.err", port));
   if (spec.line == Line::LineSim) {
     std::vector<std::string> argv{KV_LINESIM, "--listen", "rfc2217://127.0.0.1:0", "--connect",
-                                  "rfc2217://127.0.0.1:" + port, "--bps", std::to_string(spec.lineBps), "--once"};
+                                  "rfc2217://127.0.0.1:" + port, "--bps", std::to_string(spec.lineBps)};
+    if (once) argv.push_back("--once");
     if (!spec.lineNoise.empty()) argv.insert(argv.end(), {"--corrupt", spec.lineNoise, "--faults", "near"});
     ASSERT_TRUE(StartListener(linesim, argv, {}, dir + "/linesim.err", port));
   }
 
-  Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.argv.insert(kv.argv.end(), spec.args.begin(), spec.args.end());
-  kv.cwd = host;
-  kv.env = clock;
-  kv.env.insert({{"KV_SCREEN", "headless"},
-                 {"KV_SCREEN_DUMP", dir + "/dump.txt"},
-                 {"KV_SCREEN_LOG", dir + "/screen.log"},
-                 {"KVCOM1", scheme + "127.0.0.1:" + port},
-                 {"KVCPATH", dir}});
-  if (!spec.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
-  kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
-  const bool ended = kvonline.Wait(spec.limitMs, out.exitCode);
-  out.screenLog = ReadFile(dir + "/screen.log");
-  out.notes = ReadFile(dir + "/kvonline.err");
-  ASSERT_TRUE(ended) << "kvonline ran past " << spec.limitMs / 1000 << " s and was killed\n" << out.screenLog;
+  for (int run = 0; run < (once ? 1 : 2); ++run) {
+    if (run == 1 && spec.betweenRuns) {
+      RoadResult first = out;
+      first.transcript = ReadFile(dir + "/transcript.txt");
+      first.activityLog = ReadFile(host + "/" + kLogName);
+      ASSERT_NO_FATAL_FAILURE(spec.betweenRuns(first));
+    }
+    const std::string keys = run == 0 ? spec.keys : spec.againKeys;
+    if (!keys.empty()) testutil::WriteFile(dir + "/keys.txt", keys);
+    Process kvonline;
+    ProcessSpec kv;
+    kv.argv = {KV_KVONLINE};
+    const std::vector<std::string>& args = run == 0 ? spec.args : spec.againArgs;
+    kv.argv.insert(kv.argv.end(), args.begin(), args.end());
+    kv.cwd = host;
+    kv.env = clock;
+    kv.env.insert({{"KV_SCREEN", "headless"},
+                   {"KV_SCREEN_DUMP", dir + "/dump.txt"},
+                   {"KV_SCREEN_LOG", dir + "/screen.log"},
+                   {"KVCOM1", scheme + "127.0.0.1:" + port},
+                   {"KVCPATH", dir}});
+    if (!keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
+    kv.stderrPath = dir + (run == 0 ? "/kvonline.err" : "/kvonline-2.err");
+    ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+    int code = -1;
+    const bool ended = kvonline.Wait(spec.limitMs, code);
+    // The screen log is appended to; the notes are each run's own.
+    out.screenLog = ReadFile(dir + "/screen.log");
+    out.notes += ReadFile(kv.stderrPath);
+    ASSERT_TRUE(ended) << "kvonline ran past " << spec.limitMs / 1000 << " s and was killed\n" << out.screenLog;
+    EXPECT_EQ(code, 0) << "run " << run + 1;
+    out.exitCode = std::max(out.exitCode, code);
+  }
+  if (!once) {
+    // Ended as a user ends it; what it says at its end is its exit code.
+    ::kill(hostsim.pid(), SIGTERM);
+    if (spec.line == Line::LineSim) ::kill(linesim.pid(), SIGTERM);
+  }
   if (spec.line == Line::LineSim) {
     int code = -1;
     EXPECT_TRUE(linesim.Wait(15000, code)) << "linesim did not end after the terminal left";

@@ -19,6 +19,8 @@ enum class Line {
   LineSim,  // rfc2217 through tools/linesim at a modest bit rate
 };
 
+struct RoadResult;
+
 struct RoadSpec {
   std::vector<std::string> args;
   Line line = Line::Rfc2217;
@@ -33,16 +35,22 @@ struct RoadSpec {
   // work the row prepares.
   std::function<void(const std::string& dir)> prepare;
   int64_t limitMs = 200000;
+  // A second run against the same simulated service (its world as the
+  // first run left it) when not empty, after betweenRuns has looked at
+  // what the first one left.
+  std::vector<std::string> againArgs;
+  std::string againKeys;
+  std::function<void(const RoadResult& first)> betweenRuns;
 };
 
 struct RoadResult {
   std::string dir;  // the home folder; DIR/host is the host's folder
-  int exitCode = -1;
+  int exitCode = -1;  // the highest of the runs' exit codes
   int hostsimExit = -1;
   std::string transcript;
   std::string activityLog;
-  std::string screenLog;
-  std::string notes;  // kvonline's standard error
+  std::string screenLog;  // every run's, one after the other
+  std::string notes;      // kvonline's standard error, every run's
   // kvtool's listing of each record file before and after the run.
   std::string hostsBefore, hostsAfter, forumsBefore, forumsAfter;
 };
