@@ -41,6 +41,7 @@ struct Outcome {
   std::string transcript;
   std::string fileName;
   int asked = 0;  // times the file-exists procedure ran
+  HostTransfer::Report report;
 };
 
 struct Rig {
@@ -86,6 +87,7 @@ Outcome Session(const Rig& s) {
       else if (c == 0x10 && t.RunHostSession()) run.ran = true;
     }
     run.ok = t.TransferOk();
+    run.report = t.LastTransfer();
     run.status = line.dte->LastStatus();
     run.fileName = t.FileName();
     run.hostOk = host.host().Succeeded();
@@ -281,6 +283,25 @@ TEST(BPlusSession, OfferedNames) {
     Outcome r = Session(s);
     EXPECT_TRUE(r.ok) << r.transcript;
     EXPECT_EQ(d.Read("sub/notes.txt"), file);
+    EXPECT_EQ(r.report.number, 1u);
+    EXPECT_EQ(r.report.direction, 'D');
+    EXPECT_TRUE(r.report.offered);
+    EXPECT_TRUE(r.report.ok);
+    EXPECT_EQ(r.report.file, d / "sub/notes.txt");
+  }
+  {
+    // A bare name the step gave lands in the download directory, as the
+    // host's bare names do, never in the current directory.
+    Rig s;
+    s.job = Download("NOTES.TXT", file);
+    s.dir = d / "sub";
+    s.offerDirection = 'D';
+    s.offerName = "notes.txt";
+    Outcome r = Session(s);
+    EXPECT_TRUE(r.ok) << r.transcript;
+    EXPECT_EQ(d.Read("sub/NOTES.TXT"), file);
+    EXPECT_TRUE(r.report.offered);
+    EXPECT_EQ(r.report.file, d / "sub/NOTES.TXT");
   }
   {
     // A download of another name while one is offered is refused.
@@ -292,6 +313,8 @@ TEST(BPlusSession, OfferedNames) {
     Outcome r = Session(s);
     EXPECT_EQ(r.hostFailure, "CCannot create file");
     EXPECT_FALSE(std::filesystem::exists(d / "OTHER.TXT"));
+    EXPECT_FALSE(r.report.offered);
+    EXPECT_FALSE(r.report.ok);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/libraries.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -9,6 +10,7 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterLibraries(r);
   return r;
 }
 

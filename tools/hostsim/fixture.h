@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/library_fixture.h"
 #include "tools/hostsim/script_fixture.h"
 
 namespace kv::hostsim {
@@ -95,6 +96,7 @@ struct Fixture {
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
   std::vector<ForumSpec> forums;  // forums.txt
+  LibraryFixture libraries;       // libraries.txt
   StrictScript script;            // script.txt, or the --script file
 
   Fixture();  // the built-in defaults (network texts, greeting)
@@ -112,7 +114,7 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt and script.txt (each
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt and script.txt (each
 // optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.

@@ -277,6 +277,8 @@ class ForumParser {
 
 }  // namespace
 
+bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out) { return Words(line, out); }
+
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id) {
   std::string u = Upper(id);
   for (const ForumSpec& f : forums)
