@@ -273,6 +273,7 @@ TEST(BPlusSession, OfferedNames) {
   const std::string file = TestFile(2500, 13);
   TempDir d;
   std::filesystem::create_directory(d / "sub");
+  std::filesystem::create_directory(d / "dl");
   {
     // The name the step asked for keeps the step's path.
     Rig s;
@@ -294,14 +295,14 @@ TEST(BPlusSession, OfferedNames) {
     // host's bare names do, never in the current directory.
     Rig s;
     s.job = Download("NOTES.TXT", file);
-    s.dir = d / "sub";
+    s.dir = d / "dl";
     s.offerDirection = 'D';
     s.offerName = "notes.txt";
     Outcome r = Session(s);
     EXPECT_TRUE(r.ok) << r.transcript;
-    EXPECT_EQ(d.Read("sub/NOTES.TXT"), file);
+    EXPECT_EQ(d.Read("dl/NOTES.TXT"), file);
     EXPECT_TRUE(r.report.offered);
-    EXPECT_EQ(r.report.file, d / "sub/NOTES.TXT");
+    EXPECT_EQ(r.report.file, d / "dl/NOTES.TXT");
   }
   {
     // A download of another name while one is offered is refused.

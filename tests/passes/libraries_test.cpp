@@ -11,6 +11,7 @@
 
 #include "bplus/transfer_part.h"
 #include "datafiles/forum_database.h"
+#include "frontend/requests/listings.h"
 #include "passes/libraries.h"
 #include "passes/navigation.h"
 #include "passes/pass_steps.h"
@@ -308,6 +309,8 @@ TEST(Transfers, ADialogueWithoutATransferIsNoDownload) {
 TEST(Transfers, UploadsSendTheDescriptionAndAnswersAndKeepTheRest) {
   LibraryWorld lw;
   const std::string bytes = Bytes(3000, 14);
+  // An older copy is there: the service asks before it takes the new one.
+  lw.AddFile(3, "LONGNA.ZIP", 40, "older", {"The old one"});
   lw.Enter();
   WriteFile(lw.world.Dir("UPLOAD.BIN"), bytes);
   const std::string eom(kEomMarker);
@@ -319,7 +322,7 @@ TEST(Transfers, UploadsSendTheDescriptionAndAnswersAndKeepTheRest) {
   CurrentForum()->SetPendingFlags(kPendingUploads);
   // Library 7 takes no NEXT.BIN: it is not there, so the transfer fails.
   Lines sent = lw.Run([](SessionWindow& w) { ThePassSteps().uploadRequests(w); });
-  EXPECT_EQ(sent, (Lines{"LIB 3", "UPL LONGNA.ZIP /PROTO:B/TYPE:BIN", "UPLOAD.BIN", "first line", " /second", "/EXIT",
+  EXPECT_EQ(sent, (Lines{"LIB 3", "UPL LONGNA.ZIP /PROTO:B/TYPE:BIN", "Y", "UPLOAD.BIN", "first line", " /second", "/EXIT",
                          "My title", "key words", "Y", "LIB 5", "LIB 7", "UPL NEXT.ZIP /PROTO:B/TYPE:BIN",
                          lw.world.Dir("NEXT.BIN"), ""}));
   const std::vector<hostsim::LibraryUpload>& ups = hostsim::LibraryUploads(lw.world.rig.service().state());
@@ -333,6 +336,34 @@ TEST(Transfers, UploadsSendTheDescriptionAndAnswersAndKeepTheRest) {
   // What was not uploaded stays, whole and in order.
   EXPECT_EQ(ReadFile(lw.Work("UL")), missing + kept);
   EXPECT_EQ(CurrentForum()->PendingFlags() & kPendingUploads, 0);
+}
+
+// The road of a download as the user takes it: the short scan brings the
+// list, the front end tags a file from it and writes the DL request, and
+// the pass's download step fetches the file and clears the request.
+TEST(Transfers, AFileTaggedFromTheListingIsFetched) {
+  LibraryWorld lw;
+  const std::string tool = Bytes(7000, 15);
+  lw.AddFile(3, "TOOL.ZIP", 2, tool, {"Zipped"});
+  lw.AddFile(3, "README.TXT", 2, "read me", {"Text"});
+  lw.Enter();
+  lw.Run([](SessionWindow& w) { ScanLibraries(w, false, false, "3"); });
+  std::vector<std::string> listed;
+  std::string s3 = ReadFile(lw.Work("S3"));
+  for (size_t from = 0, lf; (lf = s3.find('\n', from)) != std::string::npos; from = lf + 1)
+    if (std::string name = ListedFileName(s3.substr(from, lf - from)); !name.empty()) listed.push_back(name);
+  EXPECT_EQ(listed, (Lines{"TOOL.ZIP", "README.TXT"}));
+
+  RequestWrite written = TagDownloads(*CurrentForum(), "3", {"TOOL.ZIP"});
+  ASSERT_TRUE(written.ok) << written.message;
+  EXPECT_EQ(ReadFile(lw.Work("DL")), ";3;TOOL.ZIP;\r\n");
+  EXPECT_NE(CurrentForum()->PendingFlags() & kPendingDownloads, 0);
+
+  Lines sent = lw.Run([](SessionWindow& w) { ThePassSteps().downloadRequests(w); });
+  EXPECT_EQ(sent, (Lines{"LIB 3", "DOW TOOL.ZIP /PROTO:B", "TOOL.ZIP", ""}));
+  EXPECT_EQ(ReadFile(lw.world.Dir("dl/TOOL.ZIP")), tool);
+  EXPECT_FALSE(std::filesystem::exists(lw.Work("DL")));
+  EXPECT_EQ(CurrentForum()->PendingFlags() & kPendingDownloads, 0);
 }
 
 }  // namespace

@@ -395,7 +395,8 @@ void TakeFile(Session& s, std::shared_ptr<UploadDraft> d) {
       if (!h.Succeeded()) {
         s3.Event("upload " + d->upload.name + " from " + d->upload.localName + " failed" +
                  (h.TerminalFailure().empty() ? "" : ": " + h.TerminalFailure()));
-        s3.Answer("\r\n? Upload of " + d->upload.name + " failed\r\n");
+        // Straight back to the library prompt, with no error text.
+        s3.Answer("\r\nUpload of " + d->upload.name + " cancelled.\r\n");
         s3.Prompt();
         return;
       }
