@@ -46,6 +46,18 @@ void CloseLibrary(SessionWindow& w) {
   WaitServicePrompt(w);
 }
 
+// The end of the DL and UL steps: the file keeps what was not carried out,
+// the pending bit goes, the service is back at the forum prompt and no
+// transfer the host starts later is taken.
+void EndTransfers(SessionWindow& w, RequestFileStep& step, const KeptRequests& kept, const std::string& library,
+                  uint16_t pendingBit) {
+  const bool readFailed = step.Lines().Error() != 0;
+  step.Finish(false, pendingBit);
+  kept.Apply(step.Path(), readFailed);
+  if (!library.empty()) CloseLibrary(w);
+  AllowHostTransfers(w, false);
+}
+
 }  // namespace
 
 bool DownloadLibraryFile(SessionWindow& w, std::string_view text, std::string& library) {
@@ -125,11 +137,7 @@ void DownloadRequests(SessionWindow& w) {
     const std::string text = TrimText(line.text).substr(1);
     if (!DownloadLibraryFile(w, text, library)) kept.Keep(line.start, line.next);
   }
-  const bool readFailed = step.Lines().Error() != 0;
-  step.Finish(false, kPendingDownloads);
-  kept.Apply(step.Path(), readFailed);
-  if (!library.empty()) CloseLibrary(w);
-  AllowHostTransfers(w, false);
+  EndTransfers(w, step, kept, library, kPendingDownloads);
 }
 
 namespace {
@@ -222,11 +230,7 @@ void UploadRequests(SessionWindow& w) {
     // it is not sent, and stays.
     if (!record.Complete() || !UploadOne(w, record, library)) kept.Keep(record.start, record.end);
   }
-  const bool readFailed = step.Lines().Error() != 0;
-  step.Finish(false, kPendingUploads);
-  kept.Apply(step.Path(), readFailed);
-  if (!library.empty()) CloseLibrary(w);
-  AllowHostTransfers(w, false);
+  EndTransfers(w, step, kept, library, kPendingUploads);
 }
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "bplus/transfer.h"
 #include "platform/comms/com_port.h"
 #include "platform/dos/clock.h"
+#include "tests/testutil/files.h"
 #include "tests/testutil/temp_dir.h"
 #include "tools/hostsim/bplus_dce.h"
 #include "tools/linesim/sim_line.h"
@@ -21,14 +22,7 @@ namespace {
 using hostsim::BpJob;
 using testutil::TempDir;
 
-std::string TestFile(size_t n, uint32_t seed) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    s += static_cast<char>(seed >> 16);
-  }
-  return s;
-}
+std::string TestFile(size_t n, uint32_t seed) { return testutil::PseudoRandomBytes(n, seed); }
 
 struct Outcome {
   bool ran = false;  // RunBPlusSession said a request was carried out

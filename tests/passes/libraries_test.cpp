@@ -34,14 +34,7 @@ using testutil::WriteFile;
 constexpr int64_t kDayMs = 86400000;
 using Lines = std::vector<std::string>;
 
-std::string Bytes(size_t n, uint32_t seed) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    s += static_cast<char>(seed >> 16);
-  }
-  return s;
-}
+std::string Bytes(size_t n, uint32_t seed) { return testutil::PseudoRandomBytes(n, seed); }
 
 class LibraryWorld {
  public:

@@ -403,6 +403,19 @@ std::string NormaliseNumber(const std::string& number) {
 
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
 
+bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string&, int)>& take) {
+  std::vector<std::string> lines;
+  if (!ReadFixtureLines(path, lines)) return true;
+  int number = 0;
+  for (const std::string& raw : lines) {
+    ++number;
+    std::string t = TrimSpace(raw);
+    if (t.empty() || t[0] == '#') continue;
+    if (!take(t, number)) return false;
+  }
+  return true;
+}
+
 bool ParseValue(const std::string& raw, std::string& value) {
   std::string t = TrimSpace(raw);
   value.clear();
