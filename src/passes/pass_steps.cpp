@@ -7,6 +7,9 @@
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
 #include "passes/transfers.h"
+#include "passes/profile_pass.h"
+#include "passes/script_hooks.h"
+#include "passes/service_steps.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -53,14 +56,12 @@ PassSteps::PassSteps()
       downloadRequests(DownloadRequests),
       uploadRequests(UploadRequests),
       sendForumReplies(Seam("SendForumReplies")),
-      fetchForumIndex(Seam("FetchForumIndex")),
-      profilePass(Seam("ProfilePass")),
-      getAnnouncements(TextSeam("GetAnnouncements")),
-      goService(TextSeam("GoService")),
-      getWeatherMap([](SessionWindow&, int16_t map, int16_t region) {
-        NoteSeam("GetWeatherMap(" + std::to_string(map) + ", " + std::to_string(region) + ")");
-      }),
-      captureCommand(TextSeam("CaptureCommand")) {}
+      fetchForumIndex(FetchForumIndex),
+      profilePass(ProfilePass),
+      getAnnouncements(GetAnnouncements),
+      goService([](SessionWindow& w, std::string_view target) { GoService(w, target); }),
+      getWeatherMap(GetWeatherMap),
+      captureCommand(CaptureCommand) {}
 
 PassSteps& ThePassSteps() { return ThePassState().steps; }
 

@@ -12,6 +12,7 @@
 #include "tools/hostsim/forum_fixture.h"
 #include "tools/hostsim/library_fixture.h"
 #include "tools/hostsim/script_fixture.h"
+#include "tools/hostsim/services_fixture.h"
 
 namespace kv::hostsim {
 
@@ -99,6 +100,7 @@ struct Fixture {
   std::vector<ForumSpec> forums;  // forums.txt
   LibraryFixture libraries;       // libraries.txt
   StrictScript script;            // script.txt, or the --script file
+  std::vector<GoServiceSpec> services;  // services.txt
 
   Fixture();  // the built-in defaults (network texts, greeting)
 
@@ -115,8 +117,8 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt and script.txt (each
-// optional) over the defaults.
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, script.txt
+// and services.txt (each optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
