@@ -11,6 +11,7 @@
 
 #include "tools/hostsim/forum_fixture.h"
 #include "tools/hostsim/library_fixture.h"
+#include "tools/hostsim/picture_fixture.h"
 #include "tools/hostsim/script_fixture.h"
 #include "tools/hostsim/services_fixture.h"
 
@@ -101,6 +102,7 @@ struct Fixture {
   LibraryFixture libraries;       // libraries.txt
   StrictScript script;            // script.txt, or the --script file
   std::vector<GoServiceSpec> services;  // services.txt
+  std::vector<PictureSpec> pictures;  // pictures.txt
 
   Fixture();  // the built-in defaults (network texts, greeting)
 
@@ -117,8 +119,8 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, script.txt
-// and services.txt (each optional) over the defaults.
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, script.txt,
+// services.txt and pictures.txt (each optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
