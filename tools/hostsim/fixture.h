@@ -11,6 +11,7 @@
 
 #include "tools/hostsim/forum_fixture.h"
 #include "tools/hostsim/library_fixture.h"
+#include "tools/hostsim/mail_fixture.h"
 #include "tools/hostsim/picture_fixture.h"
 #include "tools/hostsim/script_fixture.h"
 #include "tools/hostsim/services_fixture.h"
@@ -100,6 +101,7 @@ struct Fixture {
 
   std::vector<ForumSpec> forums;  // forums.txt
   LibraryFixture libraries;       // libraries.txt
+  MailSpec mail;                  // mail.txt
   StrictScript script;            // script.txt, or the --script file
   std::vector<GoServiceSpec> services;  // services.txt
   std::vector<PictureSpec> pictures;  // pictures.txt
@@ -119,8 +121,8 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, script.txt,
-// services.txt and pictures.txt (each optional) over the defaults.
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, mail.txt,
+// script.txt, services.txt and pictures.txt (each optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
