@@ -16,14 +16,11 @@
 #include "frontend/requests/request_writers.h"
 #include "testutil/files.h"
 #include "testutil/hostsim_world.h"
-#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
-using testutil::Process;
-using testutil::ProcessSpec;
 using testutil::ReadFile;
 using testutil::WriteFile;
 
@@ -59,34 +56,17 @@ TEST(LibraryRun, ADownloadTaggedInTheFrontEndIsFetched) {
   ASSERT_EQ(ReadFile(dir + "/ibmnet/IBMNET.DL"), ";3;TOOL.ZIP;\r\n");
   WriteFile(host + "/FETCH.SCR", "EN IBMNET\r\nDL\r\n");
 
-  Process hostsim;
-  std::string port;
-  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), "20", port));
-  Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE, "/PC", "/FFETCH.SCR"};
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},       {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", "20"},         {"KVCPATH", dir}};
-  kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
-  int code = -1;
-  ASSERT_TRUE(kvonline.Wait(150000, code)) << ReadFile(dir + "/screen.log");
-  EXPECT_EQ(code, 0) << ReadFile(dir + "/kvonline.err");
-  int hsCode = -1;
-  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
-  EXPECT_EQ(hsCode, 0);
-
-  const std::string transcript = ReadFile(dir + "/transcript.txt");
-  SCOPED_TRACE("transcript:\n" + transcript + "\nnotes:\n" + ReadFile(dir + "/kvonline.err"));
-  EXPECT_EQ(transcript.find("\n! "), std::string::npos);
+  RunResult r;
+  ASSERT_NO_FATAL_FAILURE(RunKvonline(dir, testutil::HostsimWorld(), {"/PC", "/FFETCH.SCR"}, r));
+  const std::string& transcript = r.transcript;
+  SCOPED_TRACE("transcript:\n" + transcript + "\nnotes:\n" + r.notes);
+  EXPECT_TRUE(r.errors.empty());
   for (const char* event : {"forum IBMNET: library 3", "download TOOL.ZIP as TOOL.ZIP: 3000 bytes sent",
                             "OFF received"})
     EXPECT_NE(transcript.find(event), std::string::npos) << event;
   EXPECT_EQ(ReadFile(dir + "/dl/TOOL.ZIP"), tool);
   EXPECT_EQ(ReadFile(dir + "/ibmnet/IBMNET.DL"), "") << "the request is done";
-  EXPECT_NE(ReadFile(host + "/" + kLogName).find("~Download"), std::string::npos) << ReadFile(host + "/" + kLogName);
+  EXPECT_NE(r.log.find("~Download"), std::string::npos) << r.log;
 }
 
 }  // namespace
