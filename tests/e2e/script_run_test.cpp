@@ -17,12 +17,8 @@
 namespace kv::e2e {
 namespace {
 
-using testutil::Process;
-using testutil::ProcessSpec;
 using testutil::ReadFile;
 using testutil::WriteFile;
-
-constexpr const char* kClockRate = "20";
 
 // The home folder of a run whose host is on this network kind.
 void MakeHomeOn(const std::string& dir, int networkKind) {
