@@ -41,7 +41,7 @@ void CopyWorld(const std::string& to) {
 // The host and its forums as a user adds them in the front end.
 void MakeRoadHome(const RoadSpec& spec, const std::string& dir) {
   const std::string host = dir + "/host";
-  for (const std::string& d : {host, dir + "/ibmnet", dir + "/macforum", dir + "/down"})
+  for (const std::string& d : {host, dir + "/ibmnet", dir + "/macforum", dir + "/down", dir + "/up"})
     ASSERT_EQ(::mkdir(d.c_str(), 0755), 0) << d;
   testutil::Tool({KV_KVTOOL, "config", "init", dir});
   std::vector<std::string> add{KV_KVTOOL,        "hosts",         "add",          dir + "/HOSTS.DB",

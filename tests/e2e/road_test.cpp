@@ -153,8 +153,46 @@ Row Mail() {
   return r;
 }
 
+// The library work of a forum from a custom pass file: a short listing of
+// library 2, the download the DL file asks for (every byte value, so the
+// line must be eight-bit clean) and the upload of the UL file.
+constexpr const char* kNotes = "Notes from the Kivra demo.\r\nUploaded by a pass.\r\n";
+
+void PrepareTransfers(const std::string& dir) {
+  testutil::WriteFile(dir + "/up/NOTES.TXT", kNotes);
+  testutil::WriteFile(dir + "/ibmnet/IBMNET.DL", ";2;KVDEMO.BIN;\r\n");
+  testutil::WriteFile(dir + "/ibmnet/IBMNET.UL", ";2;ASC;NOTES.TXT;" + dir + "/up/NOTES.TXT\r\n"
+                                                 "The demo's notes.\r\n\xCC" "EOM\xB9\r\nDemo notes\r\nKIVRA DEMO\r\n");
+  testutil::Tool({KV_KVTOOL, "forums", "set", dir + "/host/FORUMS.DB", "1", "PendingFlags", "0xC0"});
+}
+
+void ExpectTransfers(const RoadResult& res) {
+  EXPECT_EQ(ReadFile(res.dir + "/down/KVDEMO.BIN"), ReadFile(DemoWorldDir() + "/kvdemo.bin"));
+  EXPECT_FALSE(std::filesystem::exists(res.dir + "/ibmnet/IBMNET.DL"));
+  EXPECT_FALSE(std::filesystem::exists(res.dir + "/ibmnet/IBMNET.UL"));
+}
+
+Row LibraryWork() {
+  Row r;
+  r.name = "LibrariesAndTransfersInACustomPass";
+  r.spec.args = {"/PC", "/FFILES.SCR"};
+  r.spec.prepare = [](const std::string& dir) {
+    PrepareTransfers(dir);
+    testutil::WriteFile(dir + "/host/FILES.SCR", "EN IBMNET\r\nSH 2\r\nDL\r\nUL\r\n");
+  };
+  r.log = {kNewLog, "", kDemoOn + R"(CUSTOM\(FILES\.SCR\))" + kAt, kSystem, "~Download KVDEMO.BIN Successful",
+           "~Upload   NOTES.TXT Successful", kOff};
+  // Only a pass driver writes the forum's record back.
+  r.forumsChanged = {};
+  r.events = {"GO IBMNET", "forum IBMNET: library 2", "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent",
+              "forum IBMNET: upload NOTES.TXT to library 2: 49 bytes, 1 description line(s)", "OFF received"};
+  r.files = {{"ibmnet/IBMNET.S2", "KVDEMO.BIN"}};
+  r.check = ExpectTransfers;
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
-                                                         CustomPass(), Mail()),
+                                                         CustomPass(), Mail(), LibraryWork()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
