@@ -100,7 +100,7 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
 
   // One simulated service for every run, so what the world keeps (posted
   // messages, faults that fired) carries over from one run to the next.
-  const bool once = spec.againArgs.empty();
+  const bool once = spec.runs == 1;
   const std::map<std::string, std::string> clock{{"KV_NOW", kNow}, {"KV_CLOCK_RATE", spec.clockRate}};
   const std::string scheme = spec.line == Line::Tcp ? "tcp://" : "rfc2217://";
   Process hostsim, linesim;
@@ -117,12 +117,13 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
     ASSERT_TRUE(StartListener(linesim, argv, {}, dir + "/linesim.err", port));
   }
 
-  for (int run = 0; run < (once ? 1 : 2); ++run) {
-    if (run == 1 && spec.betweenRuns) {
-      RoadResult first = out;
-      first.transcript = ReadFile(dir + "/transcript.txt");
-      first.activityLog = ReadFile(host + "/" + kLogName);
-      ASSERT_NO_FATAL_FAILURE(spec.betweenRuns(first));
+  for (int run = 0; run < spec.runs; ++run) {
+    if (run > 0 && spec.betweenRuns) {
+      RoadResult sofar = out;
+      sofar.transcript = ReadFile(dir + "/transcript.txt");
+      sofar.activityLog = ReadFile(host + "/" + kLogName);
+      sofar.forumsAfter = Listing("forums", host + "/FORUMS.DB");
+      ASSERT_NO_FATAL_FAILURE(spec.betweenRuns(run, sofar));
     }
     const std::string keys = run == 0 ? spec.keys : spec.againKeys;
     if (!keys.empty()) testutil::WriteFile(dir + "/keys.txt", keys);
@@ -133,13 +134,15 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
     kv.argv.insert(kv.argv.end(), args.begin(), args.end());
     kv.cwd = host;
     kv.env = clock;
+    // Each run starts twenty minutes after the one before it.
+    if (run > 0) kv.env["KV_NOW"] = "1993-03-05 07:" + std::to_string(4 + 20 * run) + ":09";
     kv.env.insert({{"KV_SCREEN", "headless"},
                    {"KV_SCREEN_DUMP", dir + "/dump.txt"},
                    {"KV_SCREEN_LOG", dir + "/screen.log"},
                    {"KVCOM1", scheme + "127.0.0.1:" + port},
                    {"KVCPATH", dir}});
     if (!keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
-    kv.stderrPath = dir + (run == 0 ? "/kvonline.err" : "/kvonline-2.err");
+    kv.stderrPath = dir + "/kvonline-" + std::to_string(run + 1) + ".err";
     ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
     int code = -1;
     const bool ended = kvonline.Wait(spec.limitMs, code);

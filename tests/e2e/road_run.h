@@ -35,12 +35,13 @@ struct RoadSpec {
   // work the row prepares.
   std::function<void(const std::string& dir)> prepare;
   int64_t limitMs = 200000;
-  // A second run against the same simulated service (its world as the
-  // first run left it) when not empty, after betweenRuns has looked at
-  // what the first one left.
+  // More runs against the same simulated service (its world as the run
+  // before left it), with againArgs and againKeys; betweenRuns looks at
+  // what each run but the last left.
+  int runs = 1;
   std::vector<std::string> againArgs;
   std::string againKeys;
-  std::function<void(const RoadResult& first)> betweenRuns;
+  std::function<void(int run, const RoadResult& sofar)> betweenRuns;
 };
 
 struct RoadResult {

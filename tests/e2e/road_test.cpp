@@ -25,7 +25,13 @@ using testutil::ReadFile;
 
 // The demo world's log-on over network A, as the activity log has it.
 const std::string kDemoOn = R"(\$ON - \(1\) Demo - )";
-const std::string kAt = R"( 05-Mar-93 07:0\d:\d\d)";
+const std::string kAt = R"( 05-Mar-93 07:\d\d:\d\d)";
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 struct Row {
   std::string name;
@@ -191,8 +197,40 @@ Row LibraryWork() {
   return r;
 }
 
+// The line drops in the middle of the download; the next run finds the
+// partial file, resumes it (by the CRC of what it has) and ends as a clean
+// run would.
+Row DroppedDownload() {
+  Row r = LibraryWork();
+  r.name = "DownloadResumedAfterADroppedLine";
+  r.spec.runs = 2;
+  r.spec.againArgs = r.spec.args;
+  r.spec.worldFiles = {{"faults.txt", "drop cmd:DOW after=12000\n"}};
+  r.spec.betweenRuns = [](int, const RoadResult& sofar) {
+    const std::string part = ReadFile(sofar.dir + "/down/KVDEMO.BIN");
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), 3138u);
+    EXPECT_TRUE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.DL"));
+    EXPECT_TRUE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.UL"));
+  };
+  const std::vector<std::string> clean = r.log;
+  r.log = {kNewLog, "", clean[2], kSystem, "~Download KVDEMO.BIN Failed: .*",
+           R"(!Session ABORTED \(Carrier dropped\) - )" + kStats};
+  r.log.insert(r.log.end(), clean.begin() + 1, clean.end());
+  // The file went once, the second time from where the first stopped.
+  r.events = {"fault: carrier drop at cmd:DOW", "carrier lost (fault)", "resume from 2048: the check matches",
+              "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent",
+              "forum IBMNET: upload NOTES.TXT to library 2: 49 bytes", "OFF received"};
+  r.check = [](const RoadResult& res) {
+    ExpectTransfers(res);
+    EXPECT_EQ(Count(res.transcript, "upload NOTES.TXT to library 2"), 1u);
+  };
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
-                                                         CustomPass(), Mail(), LibraryWork()),
+                                                         CustomPass(), Mail(), LibraryWork(),
+                                                         DroppedDownload()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
