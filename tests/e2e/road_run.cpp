@@ -111,9 +111,11 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
   ASSERT_TRUE(StartListener(hostsim, hs, clock, dir + "/hostsim.err", port));
   if (spec.line == Line::LineSim) {
     std::vector<std::string> argv{KV_LINESIM, "--listen", "rfc2217://127.0.0.1:0", "--connect",
-                                  "rfc2217://127.0.0.1:" + port, "--bps", std::to_string(spec.lineBps)};
+                                  "rfc2217://127.0.0.1:" + port, "--bps",
+                                  std::to_string(spec.lineBps * std::stoul(spec.clockRate))};
     if (once) argv.push_back("--once");
-    if (!spec.lineNoise.empty()) argv.insert(argv.end(), {"--corrupt", spec.lineNoise, "--faults", "near"});
+    if (!spec.lineNoise.empty())
+      argv.insert(argv.end(), {"--corrupt", spec.lineNoise, "--faults", "packets", "--seed", std::to_string(spec.lineSeed)});
     ASSERT_TRUE(StartListener(linesim, argv, {}, dir + "/linesim.err", port));
   }
 
@@ -149,11 +151,16 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
     // The screen log is appended to; the notes are each run's own.
     out.screenLog = ReadFile(dir + "/screen.log");
     out.notes += ReadFile(kv.stderrPath);
-    ASSERT_TRUE(ended) << "kvonline ran past " << spec.limitMs / 1000 << " s and was killed\n" << out.screenLog;
+    // Killed: what the line and the files say is still worth the look.
+    EXPECT_TRUE(ended) << "kvonline ran past " << spec.limitMs / 1000 << " s and was killed\n" << out.screenLog;
+    if (!ended) {
+      out.exitCode = -1;
+      break;
+    }
     EXPECT_EQ(code, 0) << "run " << run + 1;
     out.exitCode = std::max(out.exitCode, code);
   }
-  if (!once) {
+  if (!once || out.exitCode == -1) {
     // Ended as a user ends it; what it says at its end is its exit code.
     ::kill(hostsim.pid(), SIGTERM);
     if (spec.line == Line::LineSim) ::kill(linesim.pid(), SIGTERM);
@@ -161,6 +168,7 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
   if (spec.line == Line::LineSim) {
     int code = -1;
     EXPECT_TRUE(linesim.Wait(15000, code)) << "linesim did not end after the terminal left";
+    out.lineStats = ReadFile(dir + "/linesim.err");
   }
   EXPECT_TRUE(hostsim.Wait(15000, out.hostsimExit)) << "hostsim did not end after the terminal left";
   out.transcript = ReadFile(dir + "/transcript.txt");

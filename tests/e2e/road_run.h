@@ -26,8 +26,11 @@ struct RoadSpec {
   Line line = Line::Rfc2217;
   std::string keys;                         // KV_KEYS; empty: none
   std::string clockRate = "20";             // both programs' KV_CLOCK_RATE
-  uint32_t lineBps = 9600;                  // LineSim only
-  std::string lineNoise;                    // LineSim only: --corrupt toward kvonline
+  // LineSim only: the line's speed as the programs see it (their clocks run
+  // clockRate times faster, so the line does too).
+  uint32_t lineBps = 2400;
+  std::string lineNoise;                    // LineSim only: --corrupt inside the B+ packets
+  uint32_t lineSeed = 1;                    // LineSim only: the noise's seed
   std::map<std::string, std::string> worldFiles;  // demo-world files replaced (name -> text)
   std::vector<std::string> forumFields;     // more FIELD=VALUE for the IBMNET forum
   std::vector<std::string> hostFields;      // more FIELD=VALUE for the host
@@ -52,6 +55,7 @@ struct RoadResult {
   std::string activityLog;
   std::string screenLog;  // every run's, one after the other
   std::string notes;      // kvonline's standard error, every run's
+  std::string lineStats;  // what linesim counted (LineSim only)
   // kvtool's listing of each record file before and after the run.
   std::string hostsBefore, hostsAfter, forumsBefore, forumsAfter;
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -102,7 +104,7 @@ Row ProfilePassSlowLine() {
   r.name = "ProfilePassThroughLinesim";
   r.spec.line = Line::LineSim;
   r.spec.lineBps = 2400;
-  r.spec.clockRate = "5";
+  r.spec.clockRate = "10";
   return r;
 }
 
@@ -228,9 +230,34 @@ Row DroppedDownload() {
   return r;
 }
 
+// The library work over a slow line that garbles the transfers' packets:
+// the B+ checks catch each garbled packet, it is asked for again, and both
+// files arrive whole.
+Row NoisyTransfers() {
+  Row r = LibraryWork();
+  r.name = "TransfersOverANoisyLine";
+  r.spec.line = Line::LineSim;
+  r.spec.lineBps = 2400;
+  r.spec.clockRate = "10";
+  r.spec.lineNoise = "1/2000";
+  r.spec.limitMs = 120000;
+  if (const char* seed = std::getenv("KV_ROAD_SEED")) r.spec.lineSeed = std::atoi(seed);
+  const auto clean = r.check;
+  r.check = [clean](const RoadResult& res) {
+    clean(res);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(res.lineStats, m, std::regex(R"(far end \d+ bytes \((\d+) garbled.*back \d+ \((\d+),)")))
+        << res.lineStats;
+    EXPECT_GT(std::stoi(m[1]) + std::stoi(m[2]), 0) << res.lineStats;
+    std::cerr << res.lineStats << "NAKs: " << Count(res.transcript, "B+ < NAK") << " "
+              << Count(res.transcript, "B+ > NAK") << "\n";
+  };
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
                                                          CustomPass(), Mail(), LibraryWork(),
-                                                         DroppedDownload()),
+                                                         DroppedDownload(), NoisyTransfers()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

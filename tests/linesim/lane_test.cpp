@@ -114,5 +114,27 @@ TEST(Lane, RatesAreWrittenAsFractions) {
   }
 }
 
+// With packetsOnly every fault falls inside B+ packets: the text around
+// them, the DLE B that opens a packet and a lone DLE in the text pass
+// clean; the packet's body, its ETX and both check bytes are hit (here all
+// of them).
+TEST(Lane, PacketsOnlyFaultsHitTheTransfersPacketsAlone) {
+  LaneSettings s;
+  s.bitsPerSecond = 0;
+  s.corruptPerMillion = 1000000;
+  s.packetsOnly = true;
+  Lane lane(s);
+  const std::string text = "Forum !\x10" "0 text\r\n\x10" "B";
+  const std::string packet = "1N" "data\x03" "\x12\x34";
+  lane.Push(text + packet + "LIB 2 !", 0);
+  std::string got;
+  for (const Arrival& a : Drain(lane, 1000)) got += a.bytes;
+  ASSERT_EQ(got.size(), text.size() + packet.size() + 7);
+  EXPECT_EQ(got.substr(0, text.size()), text);
+  for (size_t i = 0; i < packet.size(); ++i) EXPECT_NE(got[text.size() + i], packet[i]) << "packet byte " << i;
+  EXPECT_EQ(got.substr(text.size() + packet.size()), "LIB 2 !");
+  EXPECT_EQ(lane.stats().corrupted, packet.size());
+}
+
 }  // namespace
 }  // namespace kv::linesim

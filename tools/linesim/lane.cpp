@@ -45,6 +45,28 @@ int64_t Lane::ByteUs() const {
   return settings_.bitsPerSecond ? 10'000'000LL / settings_.bitsPerSecond : 0;
 }
 
+bool Lane::InPacket(uint8_t b) {
+  constexpr uint8_t kDle = 0x10, kEtx = 0x03;
+  if (checkLeft_ > 0) {
+    if (--checkLeft_ == 0) frame_ = Frame::Text;
+    return true;
+  }
+  switch (frame_) {
+    case Frame::Text:
+      if (b == kDle) frame_ = Frame::Dle;
+      return false;
+    case Frame::Dle:
+      frame_ = b == 'B' ? Frame::Packet : b == kDle ? Frame::Dle : Frame::Text;
+      return false;
+    case Frame::Packet:
+      // ETX never stands inside a packet's data (it is quoted there); the
+      // two bytes of a CRC-16 follow it.
+      if (b == kEtx) checkLeft_ = 2;
+      return true;
+  }
+  return false;
+}
+
 void Lane::Push(std::string_view bytes, int64_t nowUs) {
   const int64_t byteUs = ByteUs();
   for (char ch : bytes) {
@@ -52,6 +74,11 @@ void Lane::Push(std::string_view bytes, int64_t nowUs) {
     if (lineFreeUs_ < nowUs) lineFreeUs_ = nowUs;
     lineFreeUs_ += byteUs;  // a lost byte still took its time on the line
     ++stats_.bytes;
+    if (settings_.packetsOnly && !InPacket(b)) {
+      items_.push_back(Item{lineFreeUs_ + settings_.delayMs * 1000, false, b, nullptr});
+      ++inFlight_;
+      continue;
+    }
     if (settings_.dropPerMillion && Random() % 1000000u < settings_.dropPerMillion) {
       ++stats_.dropped;
       continue;

@@ -21,6 +21,9 @@ struct LaneSettings {
   uint32_t dropPerMillion = 0;     // bytes lost
   int64_t delayMs = 0;             // added to every byte's trip
   uint32_t seed = 1;
+  // Faults only inside B+ packets (after DLE B to the end of the check after
+  // ETX), as if the text around the transfers came through clean.
+  bool packetsOnly = false;
 };
 
 // "0.001" or "1/1000" as parts per million; false when malformed or above 1.
@@ -58,6 +61,8 @@ class Lane {
   };
   uint32_t Random();
   int64_t ByteUs() const;
+  // Whether the byte may be hit, for packetsOnly: follows the B+ framing.
+  bool InPacket(uint8_t b);
 
   LaneSettings settings_;
   uint64_t state_;
@@ -65,6 +70,8 @@ class Lane {
   int64_t lineFreeUs_ = 0;  // when the line can start the next byte
   size_t inFlight_ = 0;
   Stats stats_;
+  enum class Frame : uint8_t { Text, Dle, Packet } frame_ = Frame::Text;
+  int checkLeft_ = 0;  // check bytes still to come after a packet's ETX
 };
 
 }  // namespace kv::linesim

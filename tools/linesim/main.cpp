@@ -1,7 +1,7 @@
 // linesim: a simulated serial line between two sockets.
 //
 //   linesim --listen tcp://127.0.0.1:PORT|rfc2217://... --connect tcp://HOST:PORT|rfc2217://...
-//           [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far] [--delay MS] [--seed N]
+//           [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far|packets] [--delay MS] [--seed N]
 //           [--once] [--allow-remote]
 //
 // With PORT 0 the chosen port is printed on stdout as the first line.
@@ -24,7 +24,7 @@ int Usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "linesim: %s\n", why.c_str());
   std::fprintf(stderr,
                "usage: linesim --listen tcp://HOST:PORT|rfc2217://HOST:PORT --connect tcp://HOST:PORT|rfc2217://HOST:PORT\n"
-               "               [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far] [--delay MS]\n"
+               "               [--bps N] [--corrupt RATE] [--drop RATE] [--faults both|near|far|packets] [--delay MS]\n"
                "               [--seed N] [--once] [--allow-remote]\n");
   return 2;
 }
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
       (a == "--corrupt" ? lane.corruptPerMillion : lane.dropPerMillion) = rate;
     } else if (a == "--faults") {
       faults = v;
-      if (faults != "both" && faults != "near" && faults != "far")
-        return Usage("--faults takes both, near (what the far end sends) or far (what the terminal sends)");
+      if (faults != "both" && faults != "near" && faults != "far" && faults != "packets")
+        return Usage("--faults takes both, near (what the far end sends), far (what the terminal sends) or packets");
     } else if (a == "--delay") {
       if (!Number(v, 0, 60'000, n)) return Usage("--delay takes milliseconds");
       lane.delayMs = n;
@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
   if (!ParseEndpoint(connect, options.connect, error)) return Usage("--connect: " + error);
   if (!allowRemote && (!kv::IsLoopbackHost(options.listen.host) || !kv::IsLoopbackHost(options.connect.host)))
     return Usage("it works on loopback only; --allow-remote lets it use other addresses");
+  lane.packetsOnly = faults == "packets";
   options.line = Both(lane);
   // Faults on one way only: an error-correcting modem on the other side.
   LaneSettings& clean = faults == "near" ? options.line.toFar : options.line.toNear;
-  if (faults != "both") clean.corruptPerMillion = clean.dropPerMillion = 0;
+  if (faults == "near" || faults == "far") clean.corruptPerMillion = clean.dropPerMillion = 0;
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
