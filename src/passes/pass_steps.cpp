@@ -3,8 +3,11 @@
 #include <string>
 
 #include "passes/forum_options.h"
+#include "passes/message_maintenance.h"
+#include "passes/message_retrieval.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/scrub.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -27,23 +30,20 @@ PassSteps::PassSteps()
       getSectionNames(GetSectionNames),
       setForumSections(SetForumSections),
       selectSections(SelectSections),
-      fetchWhatsNewItems(Seam("FetchWhatsNewItems")),
-      scanOrReadWaiting([](SessionWindow&, bool scanOnly) {
-        NoteSeam(scanOnly ? "ScanOrReadWaiting(scan)" : "ScanOrReadWaiting(read)");
-      }),
-      readNewMessages(TextSeam("ReadNewMessages")),
-      getQuickScan(TextSeam("GetQuickScan")),
-      runRequestFile([](SessionWindow&, RequestFileKind kind) {
-        NoteSeam(kind == RequestFileKind::Get ? "RunRequestFile(GET)" : "RunRequestFile(CMS)");
-      }),
-      deleteRequests(Seam("DeleteRequests")),
-      setHighMessage(TextSeam("SetHighMessage")),
-      setHighLatest(Seam("SetHighLatest")),
-      scrub(TextSeam("Scrub")),
-      holdMessage(TextSeam("HoldMessage")),
-      changeSubject(TextSeam("ChangeSubject")),
-      readActionFma(TextSeam("ReadActionFma")),
-      readActionFmb(TextSeam("ReadActionFmb")),
+      // The callers go on whatever the request files' codes say.
+      fetchWhatsNewItems([](SessionWindow& w) { FetchWhatsNewItems(w); }),
+      scanOrReadWaiting(ScanOrReadWaiting),
+      readNewMessages(ReadNewMessages),
+      getQuickScan(GetQuickScan),
+      runRequestFile([](SessionWindow& w, RequestFileKind kind) { RunRequestFile(w, kind); }),
+      deleteRequests([](SessionWindow& w) { DeleteRequests(w); }),
+      setHighMessage(SetHighMessage),
+      setHighLatest(SetHighLatest),
+      scrub(Scrub),
+      holdMessage(HoldMessage),
+      changeSubject(ChangeSubject),
+      readActionFma(ReadActionFma),
+      readActionFmb(ReadActionFmb),
       scanLibraries([](SessionWindow&, bool longScan, bool, std::string_view libraries) {
         NoteSeam(std::string(longScan ? "ScanLibraries(long, " : "ScanLibraries(short, ") + std::string(libraries) +
                  ")");

@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/messages.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -9,6 +10,8 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterMessages(r);
+  RegisterWhatsNew(r);
   return r;
 }
 

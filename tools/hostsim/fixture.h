@@ -94,7 +94,8 @@ struct Fixture {
   uint32_t noiseSeed = 1;
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
-  std::vector<ForumSpec> forums;  // forums.txt
+  std::vector<ForumSpec> forums;  // forums.txt, with their messages from messages.txt
+  std::vector<WhatsNewItem> whatsNewItems;  // messages.txt: the What's New menu (GO CIS:NEW)
   StrictScript script;            // script.txt, or the --script file
 
   Fixture();  // the built-in defaults (network texts, greeting)

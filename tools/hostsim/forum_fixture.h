@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostsim/message_fixture.h"
+
 namespace kv::hostsim {
 
 struct ForumSection {
@@ -75,6 +77,11 @@ struct ForumSpec {
   std::vector<ForumSection> libraries;
   std::vector<ForumCounts> counts;
   std::vector<ForumAnnouncement> announcements;
+
+  // The message store (messages.txt): the messages, and the user's high
+  // message pointer at the first visit.
+  std::vector<MessageSpec> messages;
+  int highMessage = 0;
 };
 
 // The forum with this id, letter case not counting; nullptr when none.

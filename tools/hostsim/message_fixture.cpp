@@ -1,0 +1,163 @@
+#include "tools/hostsim/message_fixture.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/hostsim/fixture.h"
+#include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/text.h"
+
+namespace kv::hostsim {
+
+namespace {
+
+// Words of a line; a double-quoted word keeps its blanks and takes the
+// escapes of ParseValue. False on a quote left open or a bad escape.
+bool SplitWords(const std::string& line, std::vector<std::string>& out) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i)
+        if (line[i] == '\\') ++i;
+      if (i >= line.size()) return false;
+      ++i;
+      std::string value;
+      if (!ParseValue(line.substr(start, i - start), value)) return false;
+      out.push_back(value);
+      continue;
+    }
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    out.push_back(line.substr(start, i - start));
+  }
+  return true;
+}
+
+// What the service sends is 7-bit text, one line at a time.
+bool OneLine(const std::string& v) {
+  return std::none_of(v.begin(), v.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 || c == '\r' || c == '\n';
+  });
+}
+
+class MessageParser {
+ public:
+  MessageParser(const std::string& path, std::vector<ForumSpec>& forums, std::vector<WhatsNewItem>& items,
+                std::string& error)
+      : path_(path), forums_(forums), items_(items), error_(error) {}
+
+  bool Run() {
+    std::vector<std::string> lines;
+    if (!ReadFixtureLines(path_, lines)) return true;
+    for (const std::string& raw : lines) {
+      ++line_;
+      std::string t = TrimSpace(raw);
+      if (t.empty() || t[0] == '#') continue;
+      if (!Line(t)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& what) {
+    error_ = path_ + ":" + std::to_string(line_) + ": " + what;
+    return false;
+  }
+
+  bool Number(const std::string& text, int64_t max, int& out) {
+    int64_t v = 0;
+    if (!ParseDecimal(text, max, v)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+
+  bool Line(const std::string& t) {
+    if (t[0] == '[') {
+      if (t.back() != ']' || t.size() < 3) return Fail("a block begins with [FORUM] or [WHATSNEW]");
+      std::string id = Upper(TrimSpace(t.substr(1, t.size() - 2)));
+      whatsNew_ = id == "WHATSNEW";
+      forum_ = nullptr;
+      if (whatsNew_) return true;
+      for (ForumSpec& f : forums_)
+        if (f.id == id) forum_ = &f;
+      if (!forum_) return Fail("messages for forum " + id + ", which forums.txt does not define");
+      return true;
+    }
+    std::vector<std::string> w;
+    if (!SplitWords(t, w) || w.empty()) return Fail("malformed quoted text");
+    for (const std::string& word : w)
+      if (!OneLine(word)) return Fail("a text is one line of 7-bit text");
+    std::string kind = Upper(w[0]);
+    if (whatsNew_) {
+      if (kind == "ITEM" && w.size() == 2) {
+        items_.push_back(WhatsNewItem{w[1], {}});
+        return true;
+      }
+      if (kind == "TEXT" && w.size() == 2 && !items_.empty()) {
+        items_.back().lines.push_back(w[1]);
+        return true;
+      }
+      return Fail("expected: item \"TITLE\", or text \"LINE\" after an item");
+    }
+    if (!forum_) return Fail("a line before the first [FORUM] or [WHATSNEW]");
+    if (kind == "HIGH") {
+      if (w.size() != 2 || !Number(w[1], 9999999, forum_->highMessage)) return Fail("expected: high NUMBER");
+      return true;
+    }
+    if (kind == "BODY") {
+      if (w.size() != 2 || forum_->messages.empty()) return Fail("expected: body \"LINE\" after a message");
+      forum_->messages.back().body.push_back(w[1]);
+      return true;
+    }
+    if (kind == "MESSAGE") return Message(w);
+    return Fail("expected a message, body or high line");
+  }
+
+  // message N section S from "A" to "B" subject "C" [age D] [replies R]
+  //         [waiting] [held] [received]
+  bool Message(const std::vector<std::string>& w) {
+    MessageSpec m;
+    if (w.size() < 2 || !Number(w[1], 9999999, m.number) || m.number < 1)
+      return Fail("a message begins: message NUMBER");
+    for (const MessageSpec& other : forum_->messages)
+      if (other.number == m.number) return Fail("message " + w[1] + " is defined twice");
+    for (size_t i = 2; i < w.size(); ++i) {
+      std::string key = Upper(w[i]);
+      if (key == "WAITING") m.waiting = true;
+      else if (key == "HELD") m.held = true;
+      else if (key == "RECEIVED") m.received = true;
+      else if (i + 1 >= w.size()) return Fail("message " + w[1] + ": \"" + w[i] + "\" needs a value");
+      else if (key == "SECTION" && Number(w[i + 1], 999, m.section)) ++i;
+      else if (key == "AGE" && Number(w[i + 1], 99999, m.ageDays)) ++i;
+      else if (key == "REPLIES" && Number(w[i + 1], 9999, m.replies)) ++i;
+      else if (key == "FROM") m.from = w[++i];
+      else if (key == "TO") m.to = w[++i];
+      else if (key == "SUBJECT") m.subject = w[++i];
+      else return Fail("message " + w[1] + ": unknown or malformed \"" + w[i] + "\"");
+    }
+    forum_->messages.push_back(m);
+    return true;
+  }
+
+  const std::string& path_;
+  std::vector<ForumSpec>& forums_;
+  std::vector<WhatsNewItem>& items_;
+  std::string& error_;
+  ForumSpec* forum_ = nullptr;
+  bool whatsNew_ = false;
+  int line_ = 0;
+};
+
+}  // namespace
+
+bool LoadMessageFixture(const std::string& path, std::vector<ForumSpec>& forums, std::vector<WhatsNewItem>& items,
+                        std::string& error) {
+  return MessageParser(path, forums, items, error).Run();
+}
+
+}  // namespace kv::hostsim
