@@ -65,15 +65,19 @@ int DeleteRequests(SessionWindow& w) {
       file.Refuse(reason);
       break;
     }
-    w.SendLine("MESS;DEL " + number + ";T");
-    AddPrompts<DeleteAnswer>(w, kDeletePrompts);
-    if (w.WaitForPrompt<DeleteAnswer>() == DeleteAnswer::Question) {
-      w.SendLine("Y");
-      WaitServicePrompt(w);
-    }
+    SendConfirmedDelete(w, "MESS;DEL " + number + ";T");
   }
   // A read error keeps the file and its bit: its lines are still wanted.
   return file.Finish(true, kPendingDeletes);
+}
+
+void SendConfirmedDelete(SessionWindow& w, std::string_view command) {
+  w.SendLine(command);
+  AddPrompts<DeleteAnswer>(w, kDeletePrompts);
+  if (w.WaitForPrompt<DeleteAnswer>() == DeleteAnswer::Question) {
+    w.SendLine("Y");
+    WaitServicePrompt(w);
+  }
 }
 
 void SetHighMessage(SessionWindow& w, std::string_view number) {

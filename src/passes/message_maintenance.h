@@ -14,6 +14,11 @@ class SessionWindow;
 // the fault that kept it.
 int DeleteRequests(SessionWindow& w);
 
+// Sends a delete command; when the service asks (a question ending in
+// "N)"), answers "Y" and waits for the service prompt. A delete it does not
+// ask about (the prompt came back: no such message) ends there.
+void SendConfirmedDelete(SessionWindow& w, std::string_view command);
+
 // "HI " + number; "HIGH;L" (the latest message).
 void SetHighMessage(SessionWindow& w, std::string_view number);
 void SetHighLatest(SessionWindow& w);

@@ -3,6 +3,7 @@
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
 #include "passes/capture_step.h"
+#include "passes/message_maintenance.h"
 #include "passes/navigation.h"
 #include "passes/request_lines.h"
 #include "passes/request_step.h"
@@ -30,7 +31,6 @@ enum class AfterError : uint8_t { Colon = 1, Bang = 2 };
 enum class WaitingAnswer : uint8_t { Header = 1, Prompt = 2 };
 enum class NewAnswer : uint8_t { Header = 1, Pause = 2, Prompt = 3 };
 enum class CommandAnswer : uint8_t { Content = 1, Prompt = 2 };
-enum class DeleteAnswer : uint8_t { Question = 1, Prompt = 2 };
 
 constexpr PromptRow<MenuAnswer> kMenuPrompts[] = {
     {kLinePrompt, MenuAnswer::Menu}, {"% ", MenuAnswer::Error}, {"? ", MenuAnswer::Error}};
@@ -42,25 +42,12 @@ const PromptRow<NewAnswer> kNewPrompts[] = {
     {"#: ", NewAnswer::Header}, {kPausePrompt, NewAnswer::Pause}, {kServicePrompt, NewAnswer::Prompt}};
 constexpr PromptRow<CommandAnswer> kCommandPrompts[] = {
     {"#: ", CommandAnswer::Content}, {":  ", CommandAnswer::Content}, {kServicePrompt, CommandAnswer::Prompt}};
-constexpr PromptRow<DeleteAnswer> kDeletePrompts[] = {{"N)", DeleteAnswer::Question},
-                                                       {kServicePrompt, DeleteAnswer::Prompt}};
 
 void CaptureWhatsNewHeader(std::string_view item) {
   CaptureLine("Date:  " + DateString() + " " + TimeString());
   CaptureLine("From:  Kivra!");
   CaptureLine("Subj:  What's New This Week #" + std::string(item));
   CaptureLine("");
-}
-
-// A "DEL " line of a request file: the service asks before it deletes.
-void DeleteByLine(SessionWindow& w, std::string_view line) {
-  TheOnlineUi().ShowStatus(w, "Deleteing message");
-  w.SendLine(line);
-  AddPrompts<DeleteAnswer>(w, kDeletePrompts);
-  if (w.WaitForPrompt<DeleteAnswer>() == DeleteAnswer::Question) {
-    w.SendLine("Y");
-    WaitServicePrompt(w);
-  }
 }
 
 // A message command of a request file, its answer captured. False when its
@@ -214,7 +201,10 @@ int RunRequestFile(SessionWindow& w, RequestFileKind kind) {
         w.SendLineEcho(g.text);
         WaitServicePrompt(w);
         break;
-      case GetCommand::DeleteMessage: DeleteByLine(w, g.text); break;
+      case GetCommand::DeleteMessage:
+        TheOnlineUi().ShowStatus(w, "Deleteing message");
+        SendConfirmedDelete(w, g.text);
+        break;
       case GetCommand::MessageCommand:
         if (!CaptureCommandLine(w, g)) file.Refuse("has no result file (its name is too long)");
         break;

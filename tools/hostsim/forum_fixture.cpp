@@ -19,9 +19,9 @@ bool Number(const std::string& text, int max, int& value) {
   return true;
 }
 
-// Splits a line into words; a word in double quotes keeps its blanks and
-// takes the escapes of ParseValue. False on a quote left open or bad escapes.
-bool Words(const std::string& line, std::vector<std::string>& out) {
+}  // namespace
+
+bool FixtureWords(const std::string& line, std::vector<std::string>& out) {
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t') {
@@ -46,6 +46,15 @@ bool Words(const std::string& line, std::vector<std::string>& out) {
   return true;
 }
 
+bool FixtureOneLine(const std::string& v) {
+  return std::none_of(v.begin(), v.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 || c == '\r' || c == '\n';
+  });
+}
+
+namespace {
+
 bool YesNo(const std::string& v, bool& out) {
   std::string u = Upper(v);
   if (u == "YES") out = true;
@@ -54,14 +63,7 @@ bool YesNo(const std::string& v, bool& out) {
   return true;
 }
 
-// What the service sends must be 7-bit text of one line: the navigator
-// reads 7 bits and the service ends its lines itself.
-bool OneLine(const std::string& v) {
-  return std::none_of(v.begin(), v.end(), [](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || c == '\r' || c == '\n';
-  });
-}
+bool OneLine(const std::string& v) { return FixtureOneLine(v); }
 
 bool SevenBit(const std::string& v) {
   return std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -123,7 +125,7 @@ class ForumParser {
     if (!open_) return Fail("a setting before the first [FORUM]");
     ForumSpec& f = forums_.back();
     std::vector<std::string> w;
-    if (!Words(t, w)) return Fail("malformed quoted text");
+    if (!FixtureWords(t, w)) return Fail("malformed quoted text");
     std::string kind = w.empty() ? "" : Upper(w[0]);
     if (kind == "SECTION" || kind == "LIBRARY") return NamedNumber(kind == "SECTION" ? f.sections : f.libraries, w);
     if (kind == "COUNTS") return Counts(f, w);
@@ -174,7 +176,7 @@ class ForumParser {
       f.showsSelection = true;
       f.selected.clear();
       std::vector<std::string> w;
-      Words(value, w);
+      FixtureWords(value, w);
       for (const std::string& s : w) {
         if (!Number(s, 99, n)) return Fail("selected lists section numbers from 0 to 99");
         f.selected.push_back(n);

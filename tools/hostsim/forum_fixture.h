@@ -87,6 +87,14 @@ struct ForumSpec {
 // The forum with this id, letter case not counting; nullptr when none.
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id);
 
+// The words of a fixture line, up to a "#" that starts a comment; a word in
+// double quotes keeps its blanks and takes the escapes of ParseValue. False
+// on a quote left open or a bad escape.
+bool FixtureWords(const std::string& line, std::vector<std::string>& out);
+// What the service sends must be 7-bit text of one line: the navigator
+// reads 7 bits and the service ends its lines itself.
+bool FixtureOneLine(const std::string& text);
+
 // Reads forums.txt (a missing file leaves the list as it is). False with a
 // message naming file and line on the first malformed line. Warnings
 // collect entry texts that a navigator would take for a prompt.

@@ -1,6 +1,5 @@
 #include "tools/hostsim/message_fixture.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "tools/hostsim/fixture.h"
@@ -10,40 +9,6 @@
 namespace kv::hostsim {
 
 namespace {
-
-// Words of a line; a double-quoted word keeps its blanks and takes the
-// escapes of ParseValue. False on a quote left open or a bad escape.
-bool SplitWords(const std::string& line, std::vector<std::string>& out) {
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-      continue;
-    }
-    size_t start = i;
-    if (line[i] == '"') {
-      for (++i; i < line.size() && line[i] != '"'; ++i)
-        if (line[i] == '\\') ++i;
-      if (i >= line.size()) return false;
-      ++i;
-      std::string value;
-      if (!ParseValue(line.substr(start, i - start), value)) return false;
-      out.push_back(value);
-      continue;
-    }
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    out.push_back(line.substr(start, i - start));
-  }
-  return true;
-}
-
-// What the service sends is 7-bit text, one line at a time.
-bool OneLine(const std::string& v) {
-  return std::none_of(v.begin(), v.end(), [](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || c == '\r' || c == '\n';
-  });
-}
 
 class MessageParser {
  public:
@@ -89,9 +54,9 @@ class MessageParser {
       return true;
     }
     std::vector<std::string> w;
-    if (!SplitWords(t, w) || w.empty()) return Fail("malformed quoted text");
+    if (!FixtureWords(t, w) || w.empty()) return Fail("malformed quoted text");
     for (const std::string& word : w)
-      if (!OneLine(word)) return Fail("a text is one line of 7-bit text");
+      if (!FixtureOneLine(word)) return Fail("a text is one line of 7-bit text");
     std::string kind = Upper(w[0]);
     if (whatsNew_) {
       if (kind == "ITEM" && w.size() == 2) {
