@@ -14,6 +14,7 @@
 #include "passes/forum_entry.h"
 #include "passes/message_maintenance.h"
 #include "passes/message_retrieval.h"
+#include "passes/pass_steps.h"
 #include "passes/scrub.h"
 #include "passes/step.h"
 #include "session/session_window.h"
@@ -366,9 +367,10 @@ TEST_F(MessageSteps, TheHighMessagePointer) {
   hostsim::ForumSpec f = MemberForum();
   f.messages = {Msg(101, 1, "Hello"), Msg(150, 2, "Latest")};
   Start(f);
+  // Through the steps' table, as the passes and scripts call them.
   Run([&] {
-    SetHighMessage(w(), "120");
-    SetHighLatest(w());
+    ThePassSteps().setHighMessage(w(), "120");
+    ThePassSteps().setHighLatest(w());
   });
   EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"HI 120", "HIGH;L"}));
   EXPECT_EQ(Events(), (std::vector<std::string>{"high message 120", "high message 150"}));
