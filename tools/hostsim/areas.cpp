@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/messages.h"
+#include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -12,6 +13,12 @@ CommandRegistry ServiceCommands() {
   RegisterForums(r);
   RegisterMessages(r);
   RegisterWhatsNew(r);
+  RegisterForumIndex(r);
+  RegisterMailOptions(r);
+  RegisterProfile(r);
+  RegisterAnnouncements(r);
+  RegisterGoServices(r);
+  RegisterWeather(r);
   return r;
 }
 
