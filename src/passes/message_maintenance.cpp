@@ -56,17 +56,8 @@ int DeleteRequests(SessionWindow& w) {
   RequestFileStep file;
   if (int rc = file.Open(work_ext::kDeletes)) return rc;
   TheOnlineUi().ShowStatus(w, "Deleting messages");
-  TextLine line;
-  while (file.Next(line)) {
-    std::string number, reason;
-    LineUse use = ParseDeleteLine(line, number, reason);
-    if (use == LineUse::Skip) continue;
-    if (use == LineUse::Bad) {
-      file.Refuse(reason);
-      break;
-    }
-    SendConfirmedDelete(w, "MESS;DEL " + number + ";T");
-  }
+  std::string number;
+  while (file.NextItem(ParseDeleteLine, number)) SendConfirmedDelete(w, "MESS;DEL " + number + ";T");
   // A read error keeps the file and its bit: its lines are still wanted.
   return file.Finish(true, kPendingDeletes);
 }

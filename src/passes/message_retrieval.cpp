@@ -93,15 +93,8 @@ int FetchWhatsNewItems(SessionWindow& w) {
     file.Finish(false, 0);
     return 0;
   }
-  TextLine line;
-  while (file.Next(line)) {
-    std::string item, reason;
-    LineUse use = ParseWhatsNewLine(line, item, reason);
-    if (use == LineUse::Skip) continue;
-    if (use == LineUse::Bad) {
-      file.Refuse(reason);
-      break;
-    }
+  std::string item;
+  while (file.NextItem(ParseWhatsNewLine, item)) {
     w.SendLineEcho(item);
     OpenCapture(kMailMessagesFile, true, false);
     CaptureWhatsNewHeader(item);

@@ -440,6 +440,19 @@ bool ParseValue(const std::string& raw, std::string& value) {
   return true;
 }
 
+bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string&, int)>& each) {
+  std::vector<std::string> lines;
+  if (!ReadFixtureLines(path, lines)) return true;
+  int number = 0;
+  for (const std::string& raw : lines) {
+    ++number;
+    std::string t = TrimSpace(raw);
+    if (t.empty() || t[0] == '#') continue;
+    if (!each(t, number)) return false;
+  }
+  return true;
+}
+
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
   if (text.empty() || text.size() > 19) return false;
   int64_t v = 0;

@@ -4,6 +4,7 @@
 // folder of small text files (see README.md), or filled in by tests.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,6 +128,11 @@ bool LoadFixture(const std::string& dir, Fixture& fixture, std::string& error,
 // The lines of a fixture file (CR LF, LF or CR ends a line); false when
 // it cannot be read.
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines);
+
+// Calls each(text, number) for each line of the fixture file, trimmed,
+// that is neither empty nor a comment ("#"), until one returns false (then
+// false). A missing file has no lines.
+bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string& text, int number)>& each);
 
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.

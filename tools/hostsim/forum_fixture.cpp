@@ -91,15 +91,10 @@ class ForumParser {
       : path_(path), forums_(forums), error_(error), warnings_(warnings) {}
 
   bool Run() {
-    std::vector<std::string> lines;
-    if (!ReadFixtureLines(path_, lines)) return true;
-    for (const std::string& raw : lines) {
-      ++line_;
-      std::string t = TrimSpace(raw);
-      if (t.empty() || t[0] == '#') continue;
-      if (!Line(t)) return false;
-    }
-    return Finish();
+    return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+      line_ = number;
+      return Line(t);
+    }) && Finish();
   }
 
  private:

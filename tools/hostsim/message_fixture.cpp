@@ -17,15 +17,10 @@ class MessageParser {
       : path_(path), forums_(forums), items_(items), error_(error) {}
 
   bool Run() {
-    std::vector<std::string> lines;
-    if (!ReadFixtureLines(path_, lines)) return true;
-    for (const std::string& raw : lines) {
-      ++line_;
-      std::string t = TrimSpace(raw);
-      if (t.empty() || t[0] == '#') continue;
-      if (!Line(t)) return false;
-    }
-    return true;
+    return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+      line_ = number;
+      return Line(t);
+    });
   }
 
  private:
