@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/messages.h"
+#include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
@@ -14,6 +15,7 @@ CommandRegistry ServiceCommands() {
   RegisterForums(r);
   RegisterMessages(r);
   RegisterWhatsNew(r);
+  RegisterMail(r);
   RegisterForumIndex(r);
   RegisterMailOptions(r);
   RegisterProfile(r);
