@@ -213,7 +213,8 @@ TEST_F(MessageSteps, NewMessagesStopAtTheReadPause) {
 
 TEST(SectionText, DefaultsAndCase) {
   for (auto [in, out] : std::vector<std::pair<const char*, const char*>>{
-           {"", "ALL"}, {"  ", "ALL"}, {"D", "ALL"}, {"DEFAULT", "ALL"}, {"d3", "ALL"}, {" 1,2 ", "1,2"}, {"all", "ALL"}})
+           {"", "ALL"}, {"  ", "ALL"}, {"D", "ALL"}, {"DEFAULT", "ALL"}, {"d3", "ALL"}, {" 1,2 ", "1,2"},
+           {"all", "ALL"}})
     EXPECT_EQ(SectionText(in), out) << in;
 }
 
@@ -471,9 +472,11 @@ TEST(ScrubReport, BodyLines) {
   r.lastHeader = "#: 201 S1/Hardware (H)\r\nSb: Held";
   r.counts = {0, 2, 1, 1234};
   EXPECT_EQ(ScrubReportLines(r),
-            (std::vector<std::string>{"", "  **Kivra Scrub Report**", "  Scrub initiated in Section 1, 05-Mar-93  07:05:00",
+            (std::vector<std::string>{"", "  **Kivra Scrub Report**",
+                                      "  Scrub initiated in Section 1, 05-Mar-93  07:05:00",
                                       "  Scrubbing Age: 30 days", "", "  Scrubbed from message:",
-                                      "  #: 201 S1/Hardware (H)", "", "  through message:", "  #: 205 S1/Hardware (X)", "",
+                                      "  #: 201 S1/Hardware (H)", "", "  through message:",
+                                      "  #: 205 S1/Hardware (X)", "",
                                       "        Forwarded:    0 message(s)", "          Deleted:    2 message(s)",
                                       "    Skipped(HOLD):    1 message(s)", "  Skipped(unrecd): 1234 message(s)", "",
                                       "  Scrub completed 05-Mar-93  07:06:10", ""}));

@@ -88,8 +88,7 @@ StoredMessage* Find(Session& s, int number) {
 }
 
 bool ParseNumber(const std::string& text, int& n) {
-  if (text.empty() || text.size() > 7 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
+  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   n = std::stoi(text);
   return true;
 }
@@ -161,7 +160,8 @@ void ReadByNumber(Session& s, int number) {
 // The message of the read-action prompt; an error when it went meanwhile.
 StoredMessage* Current(Session& s) {
   StoredMessage* sm = Find(s, Reading(s).readNumber);
-  if (!sm) s.world().transcript.Error("read action on message " + std::to_string(Reading(s).readNumber) + ", which is gone");
+  if (!sm)
+    s.world().transcript.Error("read action on message " + std::to_string(Reading(s).readNumber) + ", which is gone");
   return sm;
 }
 
@@ -180,7 +180,8 @@ void ChangeSection(Session& s) {
       if (StoredMessage* sm = Current(s3)) {
         sm->m.section = section;
         sm->m.subject = Trim(subject);
-        Event(s3, Numbered(s3) + " moved to section " + std::to_string(section) + ", subject \"" + Trim(subject) + "\"");
+        Event(s3, Numbered(s3) + " moved to section " + std::to_string(section) + ", subject \"" + Trim(subject) +
+                      "\"");
       }
       s3.Prompt();
     });
@@ -265,7 +266,8 @@ void ShowSelection(Session& s) {
 
 // With the read pause, a selection of new messages stops before it starts.
 void PauseBeforeNew(Session& s, size_t count) {
-  s.Ask("\r\n" + std::to_string(count) + " new message(s)" + PausePrompt(s), [count](Session& s2, const std::string& line) {
+  const std::string prompt = "\r\n" + std::to_string(count) + " new message(s)" + PausePrompt(s);
+  s.Ask(prompt, [count](Session& s2, const std::string& line) {
     std::string a = Upper(Trim(line));
     if (a.empty()) return ShowSelection(s2);
     if (a == "T") {
@@ -475,9 +477,9 @@ void RegisterPointers(CommandRegistry& r) {
     }, area);
   }
   r.Register("L", [](Session& s, const std::string&) {
+    // The newest number the forum has given, deleted or not.
     int latest = 0;
-    for (const StoredMessage& sm : Store(s).messages)
-      if (!sm.deleted) latest = std::max(latest, sm.m.number);
+    for (const StoredMessage& sm : Store(s).messages) latest = std::max(latest, sm.m.number);
     SetHigh(s, latest);
     Back(s);
   }, kHighArea);
