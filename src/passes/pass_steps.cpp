@@ -3,6 +3,7 @@
 #include <string>
 
 #include "passes/forum_options.h"
+#include "passes/libraries.h"
 #include "passes/message_maintenance.h"
 #include "passes/message_retrieval.h"
 #include "passes/navigation.h"
@@ -11,6 +12,7 @@
 #include "passes/script_hooks.h"
 #include "passes/scrub.h"
 #include "passes/service_steps.h"
+#include "passes/transfers.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -19,10 +21,6 @@ namespace {
 
 PassSteps::Step Seam(const char* what) {
   return [what](SessionWindow&) { NoteSeam(what); };
-}
-
-PassSteps::TextStep TextSeam(const char* what) {
-  return [what](SessionWindow&, std::string_view arg) { NoteSeam(std::string(what) + "(" + std::string(arg) + ")"); };
 }
 
 }  // namespace
@@ -47,15 +45,12 @@ PassSteps::PassSteps()
       changeSubject(ChangeSubject),
       readActionFma(ReadActionFma),
       readActionFmb(ReadActionFmb),
-      scanLibraries([](SessionWindow&, bool longScan, bool, std::string_view libraries) {
-        NoteSeam(std::string(longScan ? "ScanLibraries(long, " : "ScanLibraries(short, ") + std::string(libraries) +
-                 ")");
-      }),
-      getAbstracts(Seam("GetAbstracts")),
-      downloadOne(TextSeam("DownloadOne")),
-      downloadOneVu(TextSeam("DownloadOneVu")),
-      downloadRequests(Seam("DownloadRequests")),
-      uploadRequests(Seam("UploadRequests")),
+      scanLibraries(ScanLibraries),
+      getAbstracts([](SessionWindow& w) { GetAbstracts(w); }),
+      downloadOne(DownloadOne),
+      downloadOneVu(DownloadOne),
+      downloadRequests(DownloadRequests),
+      uploadRequests(UploadRequests),
       sendForumReplies(Seam("SendForumReplies")),
       fetchForumIndex(FetchForumIndex),
       profilePass(ProfilePass),

@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/messages.h"
+#include "tools/hostsim/libraries.h"
 #include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
@@ -15,6 +16,7 @@ CommandRegistry ServiceCommands() {
   RegisterForums(r);
   RegisterMessages(r);
   RegisterWhatsNew(r);
+  RegisterLibraries(r);
   RegisterMail(r);
   RegisterForumIndex(r);
   RegisterMailOptions(r);

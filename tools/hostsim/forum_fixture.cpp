@@ -19,9 +19,9 @@ bool Number(const std::string& text, int max, int& value) {
   return true;
 }
 
-}  // namespace
-
-bool FixtureWords(const std::string& line, std::vector<std::string>& out) {
+// Splits a line into words; a word in double quotes keeps its blanks and
+// takes the escapes of ParseValue. False on a quote left open or bad escapes.
+bool Words(const std::string& line, std::vector<std::string>& out) {
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t') {
@@ -46,15 +46,6 @@ bool FixtureWords(const std::string& line, std::vector<std::string>& out) {
   return true;
 }
 
-bool FixtureOneLine(const std::string& v) {
-  return std::none_of(v.begin(), v.end(), [](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || c == '\r' || c == '\n';
-  });
-}
-
-namespace {
-
 bool YesNo(const std::string& v, bool& out) {
   std::string u = Upper(v);
   if (u == "YES") out = true;
@@ -63,7 +54,14 @@ bool YesNo(const std::string& v, bool& out) {
   return true;
 }
 
-bool OneLine(const std::string& v) { return FixtureOneLine(v); }
+// What the service sends must be 7-bit text of one line: the navigator
+// reads 7 bits and the service ends its lines itself.
+bool OneLine(const std::string& v) {
+  return std::none_of(v.begin(), v.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 || c == '\r' || c == '\n';
+  });
+}
 
 bool SevenBit(const std::string& v) {
   return std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -91,10 +89,11 @@ class ForumParser {
       : path_(path), forums_(forums), error_(error), warnings_(warnings) {}
 
   bool Run() {
-    return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+    const bool read = ForEachFixtureLine(path_, [this](const std::string& t, int number) {
       line_ = number;
       return Line(t);
-    }) && Finish();
+    });
+    return read && Finish();
   }
 
  private:
@@ -120,7 +119,7 @@ class ForumParser {
     if (!open_) return Fail("a setting before the first [FORUM]");
     ForumSpec& f = forums_.back();
     std::vector<std::string> w;
-    if (!FixtureWords(t, w)) return Fail("malformed quoted text");
+    if (!Words(t, w)) return Fail("malformed quoted text");
     std::string kind = w.empty() ? "" : Upper(w[0]);
     if (kind == "SECTION" || kind == "LIBRARY") return NamedNumber(kind == "SECTION" ? f.sections : f.libraries, w);
     if (kind == "COUNTS") return Counts(f, w);
@@ -171,7 +170,7 @@ class ForumParser {
       f.showsSelection = true;
       f.selected.clear();
       std::vector<std::string> w;
-      FixtureWords(value, w);
+      Words(value, w);
       for (const std::string& s : w) {
         if (!Number(s, 99, n)) return Fail("selected lists section numbers from 0 to 99");
         f.selected.push_back(n);
@@ -273,6 +272,10 @@ class ForumParser {
 };
 
 }  // namespace
+
+bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out) { return Words(line, out); }
+
+bool FixtureOneLine(const std::string& text) { return OneLine(text); }
 
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id) {
   std::string u = Upper(id);

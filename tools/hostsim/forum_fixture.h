@@ -87,10 +87,6 @@ struct ForumSpec {
 // The forum with this id, letter case not counting; nullptr when none.
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id);
 
-// The words of a fixture line, up to a "#" that starts a comment; a word in
-// double quotes keeps its blanks and takes the escapes of ParseValue. False
-// on a quote left open or a bad escape.
-bool FixtureWords(const std::string& line, std::vector<std::string>& out);
 // What the service sends must be 7-bit text of one line: the navigator
 // reads 7 bits and the service ends its lines itself.
 bool FixtureOneLine(const std::string& text);
@@ -100,5 +96,10 @@ bool FixtureOneLine(const std::string& text);
 // collect entry texts that a navigator would take for a prompt.
 bool LoadForumFixture(const std::string& path, std::vector<ForumSpec>& forums, std::string& error,
                       std::vector<std::string>* warnings = nullptr);
+
+// A fixture line split into words; a word in double quotes keeps its blanks
+// and takes the escapes of ParseValue; "#" outside quotes ends the line.
+// False on a quote left open or a bad escape.
+bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out);
 
 }  // namespace kv::hostsim

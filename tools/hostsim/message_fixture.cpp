@@ -49,7 +49,7 @@ class MessageParser {
       return true;
     }
     std::vector<std::string> w;
-    if (!FixtureWords(t, w) || w.empty()) return Fail("malformed quoted text");
+    if (!SplitQuotedWords(t, w) || w.empty()) return Fail("malformed quoted text");
     for (const std::string& word : w)
       if (!FixtureOneLine(word)) return Fail("a text is one line of 7-bit text");
     std::string kind = Upper(w[0]);
