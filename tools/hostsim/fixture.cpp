@@ -454,6 +454,18 @@ bool ParseValue(const std::string& raw, std::string& value) {
   return true;
 }
 
+bool FixtureParser::Walk() {
+  return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+    line_ = number;
+    return Line(t);
+  });
+}
+
+bool FixtureParser::Fail(const std::string& what) {
+  error_ = path_ + ":" + std::to_string(line_) + ": " + what;
+  return false;
+}
+
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
   if (text.empty() || text.size() > 19) return false;
   int64_t v = 0;

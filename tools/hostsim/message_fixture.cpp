@@ -10,25 +10,15 @@ namespace kv::hostsim {
 
 namespace {
 
-class MessageParser {
+class MessageParser : public FixtureParser {
  public:
   MessageParser(const std::string& path, std::vector<ForumSpec>& forums, std::vector<WhatsNewItem>& items,
                 std::string& error)
-      : path_(path), forums_(forums), items_(items), error_(error) {}
+      : FixtureParser(path, error), forums_(forums), items_(items) {}
 
-  bool Run() {
-    return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
-      line_ = number;
-      return Line(t);
-    });
-  }
+  bool Run() { return Walk(); }
 
  private:
-  bool Fail(const std::string& what) {
-    error_ = path_ + ":" + std::to_string(line_) + ": " + what;
-    return false;
-  }
-
   bool Number(const std::string& text, int64_t max, int& out) {
     int64_t v = 0;
     if (!ParseDecimal(text, max, v)) return false;
@@ -36,7 +26,7 @@ class MessageParser {
     return true;
   }
 
-  bool Line(const std::string& t) {
+  bool Line(const std::string& t) override {
     if (t[0] == '[') {
       if (t.back() != ']' || t.size() < 3) return Fail("a block begins with [FORUM] or [WHATSNEW]");
       std::string id = Upper(TrimSpace(t.substr(1, t.size() - 2)));
@@ -104,13 +94,10 @@ class MessageParser {
     return true;
   }
 
-  const std::string& path_;
   std::vector<ForumSpec>& forums_;
   std::vector<WhatsNewItem>& items_;
-  std::string& error_;
   ForumSpec* forum_ = nullptr;
   bool whatsNew_ = false;
-  int line_ = 0;
 };
 
 }  // namespace
