@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -161,6 +159,27 @@ Row Mail() {
   return r;
 }
 
+// The message work of a forum from a custom pass file: the message the GET
+// file asks for, the waiting messages, the new ones of every section.
+Row MessageWork() {
+  Row r;
+  r.name = "MessagesInACustomPass";
+  r.spec.args = {"/PC", "/FMSGS.SCR"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::WriteFile(dir + "/ibmnet/IBMNET.GET", "REA NUM:4699\r\n");
+    testutil::WriteFile(dir + "/host/MSGS.SCR", "EN IBMNET\r\nGE\r\nRW\r\nRN ALL\r\n");
+  };
+  r.log = {kNewLog, "", kDemoOn + R"(CUSTOM\(MSGS\.SCR\))" + kAt, kSystem, kOff};
+  r.events = {"GO IBMNET", "REA NUM:4699", "REA WAI", "OFF received"};
+  r.files = {{"ibmnet/IBMNET.MES",
+              "Sb: Keep this one[^]*Held by you\\.[^]*Sb: Your modem question[^]*Try ATZ first, then ATDT\\."
+              "[^]*Sb: Disk utilities[^]*Sb: Forum rules[^]*Please read the rules in library 1\\."}};
+  r.check = [](const RoadResult& res) {
+    EXPECT_FALSE(std::filesystem::exists(res.dir + "/ibmnet/IBMNET.GET"));
+  };
+  return r;
+}
+
 // The library work of a forum from a custom pass file: a short listing of
 // library 2, the download the DL file asks for (every byte value, so the
 // line must be eight-bit clean) and the upload of the UL file.
@@ -241,22 +260,21 @@ Row NoisyTransfers() {
   r.spec.clockRate = "10";
   r.spec.lineNoise = "1/2000";
   r.spec.limitMs = 120000;
-  if (const char* seed = std::getenv("KV_ROAD_SEED")) r.spec.lineSeed = std::atoi(seed);
   const auto clean = r.check;
   r.check = [clean](const RoadResult& res) {
     clean(res);
+    // The line did garble, and kvonline asked again for what it garbled.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(res.lineStats, m, std::regex(R"(far end \d+ bytes \((\d+) garbled.*back \d+ \((\d+),)")))
         << res.lineStats;
     EXPECT_GT(std::stoi(m[1]) + std::stoi(m[2]), 0) << res.lineStats;
-    std::cerr << res.lineStats << "NAKs: " << Count(res.transcript, "B+ < NAK") << " "
-              << Count(res.transcript, "B+ > NAK") << "\n";
+    EXPECT_GE(Count(res.transcript, "B+ < NAK"), 1u);
   };
   return r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
-                                                         CustomPass(), Mail(), LibraryWork(),
+                                                         CustomPass(), Mail(), MessageWork(), LibraryWork(),
                                                          DroppedDownload(), NoisyTransfers()),
                          [](const auto& info) { return info.param.name; });
 
