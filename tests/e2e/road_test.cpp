@@ -89,22 +89,23 @@ Row ManualTerminal() {
   // Dialled (the demo world's line is busy twice), logged on and into a
   // forum by hand, then off again.
   r.spec.keys =
-      "<Wait 2>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 20><Enter><Wait 3>CIS<Enter><Wait 3>70000,100<Enter><Wait 3>"
-      "KIVRA-DEMO<Enter><Wait 20>GO IBMNET<Enter><Wait 20>OFF<Enter><Wait 10>OFF<Enter><Wait 10><Esc>";
+      "<Wait 2>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 10>ATDT555-1234<Enter><Wait 20>"
+      "<Enter><Wait 3>CIS<Enter><Wait 3>70000,100<Enter><Wait 3>KIVRA-DEMO<Enter><Wait 20>GO IBMNET<Enter><Wait 20>OFF<Enter><Wait 10>OFF<Enter><Wait 10><Esc>";
   r.log = {kNewLog, "", kDemoOn + "MANUAL" + kAt, R"(@ManualTerminal \d\d:\d\d:\d\d)", kOff};
   r.events = {"BUSY", "BUSY", "CONNECT", "GO IBMNET", "forum IBMNET: a member arrives", "OFF received"};
   return r;
 }
 
-// The profile pass over a slow line: real bit times between the programs.
-Row ProfilePassSlowLine() {
-  Row r = ProfilePass();
-  r.name = "ProfilePassThroughLinesim";
+// A row through linesim at 2400 bit/s: real bit times between the programs.
+Row OverASlowLine(Row r, const std::string& name) {
+  r.name = name;
   r.spec.line = Line::LineSim;
   r.spec.lineBps = 2400;
   r.spec.clockRate = "10";
   return r;
 }
+
+Row ProfilePassSlowLine() { return OverASlowLine(ProfilePass(), "ProfilePassThroughLinesim"); }
 
 // A custom pass file: a service's pages captured, a weather map saved as
 // the picture the world sends, a forum's announcements into its AN files.
@@ -253,11 +254,7 @@ Row DroppedDownload() {
 // the B+ checks catch each garbled packet, it is asked for again, and both
 // files arrive whole.
 Row NoisyTransfers() {
-  Row r = LibraryWork();
-  r.name = "TransfersOverANoisyLine";
-  r.spec.line = Line::LineSim;
-  r.spec.lineBps = 2400;
-  r.spec.clockRate = "10";
+  Row r = OverASlowLine(LibraryWork(), "TransfersOverANoisyLine");
   r.spec.lineNoise = "1/2000";
   r.spec.limitMs = 120000;
   const auto clean = r.check;
