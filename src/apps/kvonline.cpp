@@ -18,6 +18,8 @@
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
 #include "passes/navigation.h"
+#include "passes/pass_drivers.h"
+#include "passes/services_pass.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -43,6 +45,11 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.autoPass1 = AutoPass1;
+  session.parts.autoPass2 = AutoPass2;
+  session.parts.singleForumPass1 = SingleForumPass1;
+  session.parts.singleForumPass2 = SingleForumPass2;
+  session.parts.servicesPass = ServicesPass;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {
