@@ -191,8 +191,14 @@ class Visit {
   PassSteps& steps_;
 };
 
-// Where the one-forum passes' forum is in the list loaded at start.
-ForumNode* ArgumentForum() { return FindForum(ForumIdOfArgument(TheSession().settings.passArgument)); }
+// Where the one-forum passes' forum is in the list loaded at start. The
+// front end passes the forum's id, which may hold a "." itself (IBM.NET):
+// the id as given is tried before the bare file name of the argument.
+ForumNode* ArgumentForum() {
+  const std::string& argument = TheSession().settings.passArgument;
+  if (ForumNode* exact = FindForum(argument)) return exact;
+  return FindForum(ForumIdOfArgument(argument));
+}
 
 void SetWorkFileBaseOf(const ForumRecord& forum) { TheForumVisit().workFileBase = WorkFileBase(forum); }
 
