@@ -1,0 +1,258 @@
+// The passes end to end: kvonline as a real process, headless, against the
+// hostsim program on loopback, with a home of two forums made by kvtool.
+// Each row checks the commands the program sent after the log-on, in
+// order, the files left in the forums' directories, the activity log, and
+// FORUMS.DB (or HOSTS.DB) byte for byte against what the pass may change.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "datafiles/forum_record.h"
+#include "datafiles/host_record.h"
+#include "e2e/online_world.h"
+#include "testutil/files.h"
+#include "testutil/hostsim_world.h"
+#include "testutil/process.h"
+#include "testutil/run_tool.h"
+#include "testutil/temp_dir.h"
+
+namespace kv::e2e {
+namespace {
+
+using testutil::Process;
+using testutil::ProcessSpec;
+using testutil::ReadFile;
+using testutil::WriteFile;
+
+constexpr const char* kClockRate = "20";
+constexpr size_t kForumSize = 640;
+constexpr size_t kHostSize = 512;
+
+// The answers of the forum options dialogue.
+const std::vector<std::string> kOptions = {"OPT", "1", "1", "2", "3",  "3",  "N",  "5", "^G", "6", "2",
+                                           "9",   "C", "10", "NO", "11", "NO", "12", "L", "",   "P"};
+
+std::vector<std::string> Lines(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  // kvtool assignments of the two forums (IBMNET, MACFORUM) and the host.
+  std::vector<std::string> ibmnet, macforum, host;
+  std::vector<std::string> files;  // work files made first: "ibmnet/IBMNET.SO"
+  std::vector<std::string> sent;   // every line after the password, in order
+  std::vector<std::string> visits; // forums with a visit line in the log, in order
+  std::vector<std::string> there, gone;  // files after the run
+  // What the pass may change in each record, as ForumRecord edits; the
+  // rest of FORUMS.DB must be as it was.
+  std::function<void(ForumRecord&)> ibmnetAfter, macforumAfter;
+  std::function<void(HostRecord&)> hostAfter;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The two forums of the simulated world (forums.txt of its fixture): the
+// user is the SysOp of IBMNET.
+constexpr const char* kForumsText =
+    "[IBMNET]\n"
+    "title = \"IBM Users Network\"\n"
+    "version = \"3C(12)\"\n"
+    "sysop = yes\n"
+    "welcome = \"Please read the rules in library 1.\"\n"
+    "section 1 \"Hardware\"\n"
+    "section 2 \"Software\"\n"
+    "library 1 \"Rules\"\n"
+    "[MACFORUM]\n"
+    "title = \"Macintosh Forum\"\n"
+    "section 0 \"General\"\n"
+    "section 1 \"News\"\n"
+    "library 0 \"Files\"\n";
+
+ByteView Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+template <size_t N>
+std::string Text(const FixedRecord<N>& r) {
+  return std::string(reinterpret_cast<const char*>(r.Data()), N);
+}
+
+class PassRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PassRun, AgainstTheSimulatedService) {
+  const Case& c = GetParam();
+  testutil::TempDir root;
+  const std::string dir = root.path(), host = dir + "/host";
+  Home home;
+  home.password = testutil::kWorldPassword;
+  ASSERT_NO_FATAL_FAILURE(MakeHome(dir, home));
+  const std::string forums = host + "/FORUMS.DB", hosts = dir + "/HOSTS.DB";
+  std::vector<std::string> set{KV_KVTOOL, "forums", "set", forums, "1"};
+  set.insert(set.end(), c.ibmnet.begin(), c.ibmnet.end());
+  if (!c.ibmnet.empty()) testutil::Tool(set);
+  std::vector<std::string> add{KV_KVTOOL,          "forums",          "add", forums, "ForumId=MACFORUM",
+                               "Title=Mac Forum",  "ServicePrefix=CIS", "ForumDir=" + dir + "/macforum"};
+  add.insert(add.end(), c.macforum.begin(), c.macforum.end());
+  testutil::Tool(add);
+  if (!c.host.empty()) {
+    std::vector<std::string> h{KV_KVTOOL, "hosts", "set", hosts, "1"};
+    h.insert(h.end(), c.host.begin(), c.host.end());
+    testutil::Tool(h);
+  }
+  ASSERT_EQ(::mkdir((dir + "/ibmnet").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir + "/macforum").c_str(), 0755), 0);
+  for (const std::string& f : c.files) WriteFile(dir + "/" + f, "; a request\r\n");
+  const std::string forumsBefore = ReadFile(forums), hostsBefore = ReadFile(hosts);
+  ASSERT_EQ(forumsBefore.size(), 2 * kForumSize);
+
+  Process hostsim;
+  std::string port;
+  WriteFile(dir + "/fx/forums.txt", kForumsText);
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), kClockRate, port));
+  Process kvonline;
+  ProcessSpec kv;
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
+  kv.cwd = host;
+  kv.env = {{"KV_SCREEN", "headless"},         {"KV_SCREEN_LOG", dir + "/screen.log"},
+            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
+            {"KV_CLOCK_RATE", kClockRate},     {"KVCPATH", dir}};
+  kv.stderrPath = dir + "/kvonline.err";
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  int code = -1;
+  ASSERT_TRUE(kvonline.Wait(150000, code)) << ReadFile(dir + "/screen.log");
+  EXPECT_EQ(code, 0);
+  int hsCode = -1;
+  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
+  const std::string transcript = ReadFile(dir + "/transcript.txt");
+  SCOPED_TRACE("transcript:\n" + transcript + "\nkvonline:\n" + ReadFile(dir + "/kvonline.err"));
+
+  // The lines sent after the password, and no command the service did not
+  // expect.
+  std::string sentBytes;
+  for (const std::string& line : Split(transcript, "\n")) {
+    EXPECT_NE(line.rfind("! ", 0), 0u) << line;
+    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sentBytes += line.substr(3, line.size() - 4);
+  }
+  size_t start = sentBytes.find("******\\r");
+  ASSERT_NE(start, std::string::npos);
+  std::vector<std::string> sent = Split(sentBytes.substr(start + 8), "\\r");
+  // The log-off: OFF to the service, then to the network.
+  EXPECT_EQ(sent, Lines(c.sent, {"OFF", "OFF"}));
+
+  // One visit line for each forum visited, between the start and the end.
+  std::vector<std::string> log = Split(ReadFile(host + "/" + kLogName), "\r\n");
+  std::vector<std::string> visits;
+  for (const std::string& line : log) {
+    if (line.size() == 29 && line[0] == ' ') visits.push_back(line.substr(1, line.find(' ', 1) - 1));
+  }
+  EXPECT_EQ(visits, c.visits) << ReadFile(host + "/" + kLogName);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("!OFF - ", 0), 0u) << log.back();
+
+  for (const std::string& f : c.there) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), 0) << f;
+  for (const std::string& f : c.gone) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), -1) << f;
+
+  // FORUMS.DB: only what the pass may change has changed.
+  std::string expected = forumsBefore;
+  const std::function<void(ForumRecord&)> edits[] = {c.ibmnetAfter, c.macforumAfter};
+  for (size_t i = 0; i < 2; ++i) {
+    if (!edits[i]) continue;
+    ForumRecord r(Bytes(expected.substr(i * kForumSize, kForumSize)));
+    edits[i](r);
+    expected.replace(i * kForumSize, kForumSize, Text(r));
+  }
+  const std::string forumsAfter = ReadFile(forums);
+  ASSERT_EQ(forumsAfter.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(forumsAfter[i], expected[i]) << "FORUMS.DB record " << i / kForumSize + 1 << " offset " << i % kForumSize;
+
+  if (c.hostAfter) {
+    HostRecord h(Bytes(hostsBefore.substr(0, kHostSize)));
+    c.hostAfter(h);
+    EXPECT_EQ(ReadFile(hosts).substr(0, kHostSize), Text(h));
+  }
+}
+
+Case SysOpForum() {
+  Case c;
+  c.name = "FirstPassOverAllForums";
+  c.args = {"/P1"};
+  // IBMNET: its options, its SysOp script, new messages to read; no SEC file.
+  c.ibmnet = {"SetOptions=1", "NoSysOpStats=1", "NewMsgSections=1", "PassPending=1", "PendingFlags=33024"};
+  // MACFORUM: inactive with a GET file: not visited.
+  c.macforum = {"Active=0", "PassPending=1", "PendingFlags=8"};
+  c.files = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.GET", "macforum/MACFORUM.SEC"};
+  c.sent = Lines(Lines({"GO CIS:IBMNET", "OPT;EDI EDIT;PAU N;S"}, kOptions), {"NAM;1;2;T"});
+  c.visits = {"IBMNET"};
+  c.there = {"ibmnet/IBMNET.SEC", "ibmnet/IBMNET.MES", "macforum/MACFORUM.GET"};
+  c.gone = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.MES"};
+  c.ibmnetAfter = [](ForumRecord& r) {
+    r.SetSetOptions(false);
+    r.SetPassPending(false);
+    r.SetIsSysOp(true);  // the forum greeted the SysOp
+    r.SetPendingFlags(0x8000);
+  };
+  return c;
+}
+
+Case OneForumFirstPass() {
+  Case c;
+  c.name = "FirstPassOfOneInactiveForum";
+  c.args = {"/PS1", "/FMACFORUM"};
+  c.ibmnet = {"SetOptions=1"};  // another forum's work waits
+  c.macforum = {"Active=0", "SetSections=0,1", "PassPending=1"};
+  c.files = {"macforum/MACFORUM.SEC"};
+  c.sent = {"GO CIS:MACFORUM", "OPT;EDI EDIT;PAU N;S", "OPT;SS 0,1;P"};
+  c.visits = {"MACFORUM"};
+  c.there = {"macforum/MACFORUM.MES"};
+  c.gone = {"ibmnet/IBMNET.MES"};
+  c.macforumAfter = [](ForumRecord& r) {
+    r.SetSetSections("");
+    r.SetPassPending(false);
+  };
+  return c;
+}
+
+Case SecondPass() {
+  Case c;
+  c.name = "SecondPassOverAllForums";
+  c.args = {"/P2"};
+  // IBMNET has no work in the 2nd pass's test (its SEC file is there);
+  // MACFORUM's closing script is run and deleted, and its SEC file fetched.
+  c.ibmnet = {"NewMsgSections=1", "PassPending=1"};
+  c.macforum = {"PassPending=1"};
+  c.files = {"ibmnet/IBMNET.SEC", "macforum/MACFORUM.CLS"};
+  c.sent = {"GO CIS:MACFORUM", "OPT;EDI EDIT;PAU N;S", "NAM;1;2;T"};
+  c.visits = {"MACFORUM"};
+  c.there = {"macforum/MACFORUM.SEC"};
+  c.gone = {"macforum/MACFORUM.CLS", "macforum/MACFORUM.MES"};
+  c.macforumAfter = [](ForumRecord& r) { r.SetPassPending(false); };
+  return c;
+}
+
+Case ServicesOnly() {
+  Case c;
+  c.name = "ServicesPass";
+  c.args = {"/PL"};
+  c.ibmnet = {"SetOptions=1"};
+  c.host = {"Slot7Pending=1", "Slot6Script=GRAPH.SCR"};
+  c.files = {};
+  c.sent = {};
+  c.visits = {};
+  c.hostAfter = [](HostRecord& h) { h.SetSlotPending(kSlotUserService, false); };
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, PassRun,
+                         ::testing::Values(SysOpForum(), OneForumFirstPass(), SecondPass(), ServicesOnly()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kv::e2e
