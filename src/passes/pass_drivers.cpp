@@ -145,6 +145,17 @@ class Visit {
     if (eraseAfter) EraseWorkFile(file);
   }
 
+  // What the visit's request files brought, into the record (the 2nd pass;
+  // a CMS file's QuickScan lines do not count).
+  void MarkArrivals(bool withQuickScan) const {
+    const ForumVisit& visit = TheForumVisit();
+    Edit([&visit, withQuickScan](ForumNode& f) {
+      if (visit.gotNewMessages) f.SetNewMessagesArrived(true);
+      if (visit.gotWaitingMessages) f.SetWaitingArrived(true);
+      if (withQuickScan && visit.gotQuickScan) f.SetQuickScanArrived(true);
+    });
+  }
+
   // Both passes' close: the library scans and the announcements.
   void Scans() {
     if (Get(&ForumRecord::ShortScanOn)) {
@@ -294,27 +305,17 @@ void ForumPass2(SessionWindow& w, std::string_view forumId) {
   Visit v(w, id);
 
   v.Opening();
-  const ForumVisit& visit = TheForumVisit();
-  if (v.Get(&ForumRecord::ReadWaitingPass2) && visit.waitingAnnounced) {
+  if (v.Get(&ForumRecord::ReadWaitingPass2) && TheForumVisit().waitingAnnounced) {
     steps.scanOrReadWaiting(w, false);
     if (TheForumVisit().gotWaitingMessages) v.Edit([](ForumNode& f) { f.SetWaitingArrived(true); });
   }
   if (WorkFileThere(work_ext::kGet)) {
     v.RequestFile(RequestFileKind::Get, false);
-    const ForumVisit& after = TheForumVisit();
-    v.Edit([&after](ForumNode& f) {
-      if (after.gotNewMessages) f.SetNewMessagesArrived(true);
-      if (after.gotWaitingMessages) f.SetWaitingArrived(true);
-      if (after.gotQuickScan) f.SetQuickScanArrived(true);
-    });
+    v.MarkArrivals(true);
   }
   if (WorkFileThere(work_ext::kCms)) {
     v.RequestFile(RequestFileKind::Cms, true);
-    const ForumVisit& after = TheForumVisit();
-    v.Edit([&after](ForumNode& f) {
-      if (after.gotNewMessages) f.SetNewMessagesArrived(true);
-      if (after.gotWaitingMessages) f.SetWaitingArrived(true);
-    });
+    v.MarkArrivals(false);
   }
   if (WorkFileThere(work_ext::kReplies)) steps.sendForumReplies(w);
   v.Deletes(false);

@@ -70,4 +70,20 @@ void StartHostsim(testutil::Process& hostsim, const std::string& dir, const host
   ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << testutil::ReadFile(dir + "/hostsim.err");
 }
 
+testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
+                                  const std::vector<std::string>& args, const std::string& clockRate) {
+  testutil::ProcessSpec kv;
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), args.begin(), args.end());
+  kv.cwd = dir + "/host";
+  kv.env = {{"KV_SCREEN", "headless"},
+            {"KV_SCREEN_LOG", dir + "/screen.log"},
+            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
+            {"KV_NOW", kNow},
+            {"KVCPATH", dir},
+            {"KV_CLOCK_RATE", clockRate}};
+  kv.stderrPath = dir + "/kvonline.err";
+  return kv;
+}
+
 }  // namespace kv::e2e

@@ -26,7 +26,6 @@ namespace kv::e2e {
 namespace {
 
 using testutil::Process;
-using testutil::ProcessSpec;
 using testutil::ReadFile;
 using testutil::WriteFile;
 
@@ -116,15 +115,7 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   WriteFile(dir + "/fx/forums.txt", kForumsText);
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), kClockRate, port));
   Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},         {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", kClockRate},     {"KVCPATH", dir}};
-  kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, c.args, kClockRate))) << kvonline.error();
   int code = -1;
   ASSERT_TRUE(kvonline.Wait(150000, code)) << ReadFile(dir + "/screen.log");
   EXPECT_EQ(code, 0);
