@@ -60,12 +60,10 @@ int64_t WalkForums(SessionWindow& w, bool terminalFirst, const std::function<voi
   return count;
 }
 
-// The current visit's work file with this extension; none when its name
-// would be too long (then there is no such file either).
-std::optional<std::string> WorkFile(std::string_view ext) { return VisitWorkFile(ext); }
-
+// The current visit's work file with this extension is there (a name too
+// long to compose names no file).
 bool WorkFileThere(std::string_view ext) {
-  std::optional<std::string> path = WorkFile(ext);
+  std::optional<std::string> path = VisitWorkFile(ext);
   return path && FileExists(ResolveDosName(*path));
 }
 
@@ -81,7 +79,6 @@ class Visit {
   Visit(SessionWindow& w, std::string_view forumId) : w_(w), id_(forumId), steps_(ThePassSteps()) {}
 
   ForumNode* Forum() const { return FindForum(id_); }
-  const std::string& Id() const { return id_; }
 
   // A value of the record (its default when the forum is gone).
   template <typename T>
@@ -111,7 +108,7 @@ class Visit {
     HighMessage();
     if (WorkFileThere(work_ext::kSysOpScript) && Get(&ForumRecord::IsSysOp)) {
       // The name of the file that runs, whatever the script does.
-      std::optional<std::string> script = WorkFile(work_ext::kSysOpScript);
+      std::optional<std::string> script = VisitWorkFile(work_ext::kSysOpScript);
       w_.RunScript(*script);
       EraseWorkFile(script);
       Edit([](ForumNode& f) { ClearForumPending(&f, kPendingSysOpScript); });
@@ -132,7 +129,7 @@ class Visit {
 
   void Deletes(bool eraseAfter) {
     if (!WorkFileThere(work_ext::kDeletes)) return;
-    std::optional<std::string> file = WorkFile(work_ext::kDeletes);
+    std::optional<std::string> file = VisitWorkFile(work_ext::kDeletes);
     steps_.deleteRequests(w_);
     if (eraseAfter) EraseWorkFile(file);
   }
@@ -140,7 +137,7 @@ class Visit {
   void RequestFile(RequestFileKind kind, bool eraseAfter) {
     std::string_view ext = kind == RequestFileKind::Get ? work_ext::kGet : work_ext::kCms;
     if (!WorkFileThere(ext)) return;
-    std::optional<std::string> file = WorkFile(ext);
+    std::optional<std::string> file = VisitWorkFile(ext);
     steps_.runRequestFile(w_, kind);
     if (eraseAfter) EraseWorkFile(file);
   }
@@ -193,8 +190,6 @@ class Visit {
     }
     LogStepTime(id_, talk::StepTimerSeconds(w_));
   }
-
-  PassSteps& Steps() { return steps_; }
 
  private:
   SessionWindow& w_;
@@ -323,7 +318,7 @@ void ForumPass2(SessionWindow& w, std::string_view forumId) {
   if (WorkFileThere(work_ext::kDownloads)) steps.downloadRequests(w);
   if (WorkFileThere(work_ext::kUploads)) steps.uploadRequests(w);
   if (WorkFileThere(work_ext::kClosingScript)) {
-    std::optional<std::string> script = WorkFile(work_ext::kClosingScript);
+    std::optional<std::string> script = VisitWorkFile(work_ext::kClosingScript);
     w.RunScript(*script);
     EraseWorkFile(script);
   }
