@@ -19,6 +19,7 @@
 #include "platform/dos/signals.h"
 #include "passes/navigation.h"
 #include "passes/pass_drivers.h"
+#include "passes/pass_steps.h"
 #include "passes/services_pass.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
@@ -50,6 +51,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.singleForumPass1 = SingleForumPass1;
   session.parts.singleForumPass2 = SingleForumPass2;
   session.parts.servicesPass = ServicesPass;
+  // Through the steps' table, so a test's recorder sees it as the drivers'.
+  session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

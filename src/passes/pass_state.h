@@ -2,9 +2,11 @@
 // What the passes keep for the run, in the session context (so a new
 // session, a test rig's among them, starts from a clean state): the current
 // forum visit, whether the next GO is the run's first, whether scripts are
-// in a forum, and the table of steps the drivers and scripts call.
+// in a forum, the table of steps the drivers and scripts call, and what the
+// script's error hook counts.
 
 #include "passes/pass_steps.h"
+#include "passes/script_hooks.h"
 #include "passes/step.h"
 #include "session/session_context.h"
 
@@ -18,6 +20,7 @@ struct PassState : LayerState {
   // entry's result; a script's GO clears it. A script run does not reset it.
   bool scriptInForum = false;
   PassSteps steps;
+  ErrorHookCount errorHookCount;
 };
 
 PassState& ThePassState();

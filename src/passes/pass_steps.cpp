@@ -5,6 +5,9 @@
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/profile_pass.h"
+#include "passes/script_hooks.h"
+#include "passes/service_steps.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -54,14 +57,12 @@ PassSteps::PassSteps()
       downloadRequests(Seam("DownloadRequests")),
       uploadRequests(Seam("UploadRequests")),
       sendForumReplies(Seam("SendForumReplies")),
-      fetchForumIndex(Seam("FetchForumIndex")),
-      profilePass(Seam("ProfilePass")),
-      getAnnouncements(TextSeam("GetAnnouncements")),
-      goService(TextSeam("GoService")),
-      getWeatherMap([](SessionWindow&, int16_t map, int16_t region) {
-        NoteSeam("GetWeatherMap(" + std::to_string(map) + ", " + std::to_string(region) + ")");
-      }),
-      captureCommand(TextSeam("CaptureCommand")) {}
+      fetchForumIndex(FetchForumIndex),
+      profilePass(ProfilePass),
+      getAnnouncements(GetAnnouncements),
+      goService([](SessionWindow& w, std::string_view target) { GoService(w, target); }),
+      getWeatherMap(GetWeatherMap),
+      captureCommand(CaptureCommand) {}
 
 PassSteps& ThePassSteps() { return ThePassState().steps; }
 

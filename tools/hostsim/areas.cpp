@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -9,6 +10,12 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterForumIndex(r);
+  RegisterMailOptions(r);
+  RegisterProfile(r);
+  RegisterAnnouncements(r);
+  RegisterGoServices(r);
+  RegisterWeather(r);
   return r;
 }
 
