@@ -26,6 +26,7 @@ namespace kv::e2e {
 namespace {
 
 using testutil::Process;
+using testutil::ProcessSpec;
 using testutil::ReadFile;
 using testutil::WriteFile;
 
@@ -51,6 +52,7 @@ struct Case {
   std::vector<std::string> sent;   // every line after the password, in order
   std::vector<std::string> visits; // forums with a visit line in the log, in order
   std::vector<std::string> there, gone;  // files after the run
+  std::string keys;                      // KV_KEYS; empty: none
   // What the pass may change in each record, as ForumRecord edits; the
   // rest of FORUMS.DB must be as it was.
   std::function<void(ForumRecord&)> ibmnetAfter, macforumAfter;
@@ -113,9 +115,15 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   Process hostsim;
   std::string port;
   WriteFile(dir + "/fx/forums.txt", kForumsText);
+  WriteFile(dir + "/fx/services.txt", "service QUOTES 0 Stock Quotes\n");
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), kClockRate, port));
   Process kvonline;
-  ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, c.args, kClockRate))) << kvonline.error();
+  ProcessSpec kv = KvonlineRun(dir, port, c.args, kClockRate);
+  if (!c.keys.empty()) {
+    WriteFile(dir + "/keys.txt", c.keys);
+    kv.env["KV_KEYS"] = dir + "/keys.txt";
+  }
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
   int code = -1;
   ASSERT_TRUE(kvonline.Wait(150000, code)) << ReadFile(dir + "/screen.log");
   EXPECT_EQ(code, 0);
@@ -233,11 +241,16 @@ Case ServicesOnly() {
   c.name = "ServicesPass";
   c.args = {"/PL"};
   c.ibmnet = {"SetOptions=1"};
-  c.host = {"Slot7Pending=1", "Slot6Script=GRAPH.SCR"};
-  c.files = {};
-  c.sent = {};
+  // QUOTES by its built-in step, which ends in the manual terminal (left
+  // with Esc); the user's own service without a script is only cleared.
+  c.host = {"Slot2Pending=1", "Slot7Pending=1", "Slot6Script=GRAPH.SCR"};
+  c.keys = "<Wait 120><Esc>";  // well after the log-on, however busy the machine
+  c.sent = {"GO QUOTES"};
   c.visits = {};
-  c.hostAfter = [](HostRecord& h) { h.SetSlotPending(kSlotUserService, false); };
+  c.hostAfter = [](HostRecord& h) {
+    h.SetSlotPending(kSlotQuotes, false);
+    h.SetSlotPending(kSlotUserService, false);
+  };
   return c;
 }
 
