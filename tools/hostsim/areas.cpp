@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
@@ -15,7 +16,8 @@ CommandRegistry ServiceCommands() {
   RegisterProfile(r);
   RegisterAnnouncements(r);
   RegisterGoServices(r);
-  RegisterWeather(r);
+  RegisterWeather(r, SendWeatherMap);
+  RegisterPictures(r);
   return r;
 }
 
