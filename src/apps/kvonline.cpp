@@ -23,6 +23,7 @@
 #include "passes/pass_drivers.h"
 #include "passes/pass_steps.h"
 #include "passes/services_pass.h"
+#include "scripts/interpreter.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -48,6 +49,7 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.runScript = RunScript;
   session.parts.showPicture = ShowGifAndSave;
   session.parts.autoPass1 = AutoPass1;
   session.parts.autoPass2 = AutoPass2;
