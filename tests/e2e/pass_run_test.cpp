@@ -53,6 +53,7 @@ struct Case {
   std::vector<std::string> visits; // forums with a visit line in the log, in order
   std::vector<std::string> there, gone;  // files after the run
   std::string keys;                      // KV_KEYS; empty: none
+  std::map<std::string, std::string> scripts;  // script files in the host folder, by name
   // What the pass may change in each record, as ForumRecord edits; the
   // rest of FORUMS.DB must be as it was.
   std::function<void(ForumRecord&)> ibmnetAfter, macforumAfter;
@@ -109,6 +110,7 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   ASSERT_EQ(::mkdir((dir + "/ibmnet").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir + "/macforum").c_str(), 0755), 0);
   for (const std::string& f : c.files) WriteFile(dir + "/" + f, "; a request\r\n");
+  for (const auto& [name, text] : c.scripts) WriteFile(host + "/" + name, text);
   const std::string forumsBefore = ReadFile(forums), hostsBefore = ReadFile(hosts);
   ASSERT_EQ(forumsBefore.size(), 2 * kForumSize);
 
@@ -183,12 +185,16 @@ Case SysOpForum() {
   Case c;
   c.name = "FirstPassOverAllForums";
   c.args = {"/P1"};
-  // IBMNET: its options, its SysOp script, new messages to read; no SEC file.
-  c.ibmnet = {"SetOptions=1", "NoSysOpStats=1", "NewMsgSections=1", "PassPending=1", "PendingFlags=33024"};
+  // IBMNET: its options, its SysOp script, new messages to read, a forum
+  // script whose forum command (NA, the section names) works in this pass;
+  // no SEC file.
+  c.ibmnet = {"SetOptions=1",  "NoSysOpStats=1",        "NewMsgSections=1",
+              "PassPending=1", "PendingFlags=33024", "ForumScript=FORUM.SCR"};
   // MACFORUM: inactive with a GET file: not visited.
   c.macforum = {"Active=0", "PassPending=1", "PendingFlags=8"};
   c.files = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.GET", "macforum/MACFORUM.SEC"};
-  c.sent = Lines(Lines({"GO CIS:IBMNET", "OPT;EDI EDIT;PAU N;S"}, kOptions), {"NAM;1;2;T"});
+  c.scripts = {{"FORUM.SCR", "NA\r\n"}};
+  c.sent = Lines(Lines({"GO CIS:IBMNET", "OPT;EDI EDIT;PAU N;S"}, kOptions), {"NAM;1;2;T", "NAM;1;2;T"});
   c.visits = {"IBMNET"};
   c.there = {"ibmnet/IBMNET.SEC", "ibmnet/IBMNET.MES", "macforum/MACFORUM.GET"};
   c.gone = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.MES"};
