@@ -86,4 +86,27 @@ testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& por
   return kv;
 }
 
+void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args,
+                 RunResult& r, const std::string& clockRate) {
+  testutil::Process hostsim;
+  std::string port;
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, clockRate, port));
+  testutil::Process kvonline;
+  ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, args, clockRate))) << kvonline.error();
+  int code = -1;
+  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
+  EXPECT_EQ(code, 0);
+  int hsCode = -1;
+  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
+  EXPECT_EQ(hsCode, 0) << "the simulated service met something it did not expect";
+  r.transcript = testutil::ReadFile(dir + "/transcript.txt");
+  r.log = testutil::ReadFile(dir + "/host/" + kLogName);
+  r.screenLog = testutil::ReadFile(dir + "/screen.log");
+  r.notes = testutil::ReadFile(dir + "/kvonline.err");
+  for (const std::string& line : Split(r.transcript, "\n")) {
+    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) r.sent += line.substr(3, line.size() - 4);
+    if (line.rfind("! ", 0) == 0) r.errors.push_back(line.substr(2));
+  }
+}
+
 }  // namespace kv::e2e
