@@ -27,6 +27,7 @@
 #include "session/window_talk.h"
 #include "shared/config/config.h"
 #include "testutil/files.h"
+#include "tests/scripts/recording_steps.h"
 
 namespace kv::test {
 namespace {
@@ -104,13 +105,8 @@ class Drivers {
 
  private:
   void Record() {
+    RecordPassSteps([this](const std::string& call) { calls.push_back(call); });
     PassSteps& s = ThePassSteps();
-    auto step = [this](const char* name) { return [this, name](SessionWindow&) { calls.push_back(name); }; };
-    auto text = [this](const char* name) {
-      return [this, name](SessionWindow&, std::string_view arg) {
-        calls.push_back(std::string(name) + "(" + std::string(arg) + ")");
-      };
-    };
     s.goForum = [this](SessionWindow& w, std::string_view id) {
       calls.push_back("GoForum(" + std::string(id) + ")");
       if (ForumNode* visiting = CurrentForum(); visiting && visiting->RecordIndex() >= 0) SaveForumRecord(visiting);
@@ -124,33 +120,10 @@ class Drivers {
       if (onEntry) onEntry(*f);
       return EntryResult::InForum;
     };
-    s.setForumOptions = step("SetForumOptions");
-    s.getSectionNames = step("GetSectionNames");
-    s.setForumSections = text("SetForumSections");
-    s.selectSections = text("SelectSections");
-    s.fetchWhatsNewItems = step("FetchWhatsNewItems");
-    s.scanOrReadWaiting = [this](SessionWindow&, bool scanOnly) {
-      calls.push_back(scanOnly ? "ScanOrReadWaiting(scan)" : "ScanOrReadWaiting(read)");
-    };
-    s.readNewMessages = text("ReadNewMessages");
-    s.getQuickScan = text("GetQuickScan");
     s.runRequestFile = [this](SessionWindow&, RequestFileKind kind) {
       calls.push_back(kind == RequestFileKind::Get ? "RunRequestFile(GET)" : "RunRequestFile(CMS)");
       if (onRequestFile) onRequestFile(kind);
     };
-    s.deleteRequests = step("DeleteRequests");
-    s.setHighMessage = text("SetHighMessage");
-    s.setHighLatest = step("SetHighLatest");
-    s.scanLibraries = [this](SessionWindow&, bool longScan, bool newOnly, std::string_view libs) {
-      calls.push_back(std::string("ScanLibraries(") + (longScan ? "long" : "short") + (newOnly ? " new" : "") +
-                      ", " + std::string(libs) + ")");
-    };
-    s.getAbstracts = step("GetAbstracts");
-    s.downloadRequests = step("DownloadRequests");
-    s.uploadRequests = step("UploadRequests");
-    s.sendForumReplies = step("SendForumReplies");
-    s.getAnnouncements = text("GetAnnouncements");
-    s.goService = text("GoService");
     SessionParts& parts = rig.session().parts;
     parts.runScript = [this](SessionWindow&, std::string_view name) {
       std::string bare = BareName(name);
@@ -221,7 +194,7 @@ TEST(PassDrivers, FirstPassRunsEveryStepInItsOrder) {
                             "UploadRequests",
                             "RunScript(FORUM.SCR)",
                             "ScanLibraries(short, 1)",
-                            "ScanLibraries(long new, 2)",
+                            "ScanLibraries(long, new only, 2)",
                             "GetAnnouncements(1,2)",
                             "RunScript(END.SCR)"}));
   // The files the driver itself deletes are gone; those the steps delete
