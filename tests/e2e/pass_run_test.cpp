@@ -54,6 +54,7 @@ struct Case {
   std::vector<std::string> there, gone;  // files after the run
   std::string keys;                      // KV_KEYS; empty: none
   std::map<std::string, std::string> scripts;  // script files in the host folder, by name
+  std::map<std::string, std::string> texts;    // more work files made first, with their text
   // What the pass may change in each record, as ForumRecord edits; the
   // rest of FORUMS.DB must be as it was.
   std::function<void(ForumRecord&)> ibmnetAfter, macforumAfter;
@@ -102,8 +103,8 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
                                "Title=Mac Forum",  "ServicePrefix=CIS", "ForumDir=" + dir + "/macforum"};
   add.insert(add.end(), c.macforum.begin(), c.macforum.end());
   testutil::Tool(add);
-  if (!c.host.empty()) {
-    std::vector<std::string> h{KV_KVTOOL, "hosts", "set", hosts, "1"};
+  {
+    std::vector<std::string> h{KV_KVTOOL, "hosts", "set", hosts, "1", "DownloadDir=" + dir + "/dl"};
     h.insert(h.end(), c.host.begin(), c.host.end());
     testutil::Tool(h);
   }
@@ -111,6 +112,7 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   ASSERT_EQ(::mkdir((dir + "/macforum").c_str(), 0755), 0);
   for (const std::string& f : c.files) WriteFile(dir + "/" + f, "; a request\r\n");
   for (const auto& [name, text] : c.scripts) WriteFile(host + "/" + name, text);
+  for (const auto& [name, text] : c.texts) WriteFile(dir + "/" + name, text);
   const std::string forumsBefore = ReadFile(forums), hostsBefore = ReadFile(hosts);
   ASSERT_EQ(forumsBefore.size(), 2 * kForumSize);
 
@@ -118,6 +120,8 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   std::string port;
   WriteFile(dir + "/fx/forums.txt", kForumsText);
   WriteFile(dir + "/fx/services.txt", "service QUOTES 0 Stock Quotes\n");
+  WriteFile(dir + "/fx/libraries.txt", "[MACFORUM]\nfile 0 README.TXT Asc 1993-03-01\ntext \"Read me.\\r\\n\"\n");
+  ASSERT_EQ(::mkdir((dir + "/dl").c_str(), 0755), 0);
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), kClockRate, port));
   Process kvonline;
   ProcessSpec kv = KvonlineRun(dir, port, c.args, kClockRate);
@@ -143,7 +147,11 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   }
   size_t start = sentBytes.find("******\\r");
   ASSERT_NE(start, std::string::npos);
-  std::vector<std::string> sent = Split(sentBytes.substr(start + 8), "\\r");
+  // The command lines; a transfer's B+ packets (DLE and the rest) are none.
+  std::vector<std::string> sent;
+  for (const std::string& line : Split(sentBytes.substr(start + 8), "\\r")) {
+    if (line.find("\\x10") == std::string::npos) sent.push_back(line);
+  }
   // The log-off: OFF to the service, then to the network.
   EXPECT_EQ(sent, Lines(c.sent, {"OFF", "OFF"}));
 
@@ -230,15 +238,21 @@ Case SecondPass() {
   c.name = "SecondPassOverAllForums";
   c.args = {"/P2"};
   // IBMNET has no work in the 2nd pass's test (its SEC file is there);
-  // MACFORUM's closing script is run and deleted, and its SEC file fetched.
+  // MACFORUM's closing script is run and deleted, its SEC file fetched and
+  // its DL file downloaded (it has no DoDownloads: the file decides).
   c.ibmnet = {"NewMsgSections=1", "PassPending=1"};
-  c.macforum = {"PassPending=1"};
+  c.macforum = {"PassPending=1", "PendingFlags=64"};
   c.files = {"ibmnet/IBMNET.SEC", "macforum/MACFORUM.CLS"};
-  c.sent = {"GO CIS:MACFORUM", "OPT;EDI EDIT;PAU N;S", "NAM;1;2;T"};
+  c.texts = {{"macforum/MACFORUM.DL", ";0;README.TXT;\r\n"}};
+  c.sent = {"GO CIS:MACFORUM",  "OPT;EDI EDIT;PAU N;S",    "NAM;1;2;T",
+            "LIB 0",            "DOW README.TXT /PROTO:B", "README.TXT"};
   c.visits = {"MACFORUM"};
-  c.there = {"macforum/MACFORUM.SEC"};
-  c.gone = {"macforum/MACFORUM.CLS", "macforum/MACFORUM.MES"};
-  c.macforumAfter = [](ForumRecord& r) { r.SetPassPending(false); };
+  c.there = {"macforum/MACFORUM.SEC", "dl/README.TXT"};
+  c.gone = {"macforum/MACFORUM.CLS", "macforum/MACFORUM.MES", "macforum/MACFORUM.DL"};
+  c.macforumAfter = [](ForumRecord& r) {
+    r.SetPassPending(false);
+    r.SetPendingFlags(0);
+  };
   return c;
 }
 
