@@ -52,6 +52,7 @@ struct Case {
   std::vector<std::string> sent;   // every line after the password, in order
   std::vector<std::string> visits; // forums with a visit line in the log, in order
   std::vector<std::string> there, gone;  // files after the run
+  std::map<std::string, std::vector<std::string>> holds;  // a file after the run, texts it holds
   std::string keys;                      // KV_KEYS; empty: none
   std::map<std::string, std::string> scripts;  // script files in the host folder, by name
   std::map<std::string, std::string> texts;    // more work files made first, with their text
@@ -70,6 +71,7 @@ constexpr const char* kForumsText =
     "title = \"IBM Users Network\"\n"
     "version = \"3C(12)\"\n"
     "sysop = yes\n"
+    "waiting = 1\n"
     "welcome = \"Please read the rules in library 1.\"\n"
     "section 1 \"Hardware\"\n"
     "section 2 \"Software\"\n"
@@ -79,6 +81,24 @@ constexpr const char* kForumsText =
     "section 0 \"General\"\n"
     "section 1 \"News\"\n"
     "library 0 \"Files\"\n";
+
+// Their messages (messages.txt): one waiting for the user and one new in
+// IBMNET; one in MACFORUM for a GET request; a What's New item.
+constexpr const char* kMessagesText =
+    "[IBMNET]\n"
+    "high 4700\n"
+    "message 4701 section 1 from \"Jane Doe 76543,210\" to \"John Smith 70000,100\" subject \"Modems\" age 2 "
+    "waiting\n"
+    "body \"Try ATZ first.\"\n"
+    "message 4702 section 1 from \"Bob Brown 71234,567\" to \"All\" subject \"Disks\" age 1\n"
+    "body \"The new release is in library 1.\"\n"
+    "[MACFORUM]\n"
+    "high 10\n"
+    "message 9 section 0 from \"Ann Lee 72000,1\" to \"All\" subject \"System 7\" age 3\n"
+    "body \"It is out.\"\n"
+    "[WHATSNEW]\n"
+    "item \"New forums this week\"\n"
+    "text \"Two new forums have opened.\"\n";
 
 ByteView Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 template <size_t N>
@@ -119,6 +139,7 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
   Process hostsim;
   std::string port;
   WriteFile(dir + "/fx/forums.txt", kForumsText);
+  WriteFile(dir + "/fx/messages.txt", kMessagesText);
   WriteFile(dir + "/fx/services.txt", "service QUOTES 0 Stock Quotes\n");
   WriteFile(dir + "/fx/libraries.txt", "[MACFORUM]\nfile 0 README.TXT Asc 1993-03-01\ntext \"Read me.\\r\\n\"\n");
   ASSERT_EQ(::mkdir((dir + "/dl").c_str(), 0755), 0);
@@ -167,6 +188,10 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
 
   for (const std::string& f : c.there) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), 0) << f;
   for (const std::string& f : c.gone) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), -1) << f;
+  for (const auto& [name, texts] : c.holds) {
+    const std::string text = ReadFile(dir + "/" + name);
+    for (const std::string& t : texts) EXPECT_NE(text.find(t), std::string::npos) << name << " lacks " << t;
+  }
 
   // FORUMS.DB: only what the pass may change has changed.
   std::string expected = forumsBefore;
@@ -196,18 +221,24 @@ Case SysOpForum() {
   // IBMNET: its options, its SysOp script, new messages to read, a forum
   // script whose forum command (NA, the section names) works in this pass;
   // no SEC file.
-  c.ibmnet = {"SetOptions=1",  "NoSysOpStats=1",        "NewMsgSections=1",
+  c.ibmnet = {"SetOptions=1",  "NoSysOpStats=1",     "NewMsgSections=1",     "ReadWaiting=1",
               "PassPending=1", "PendingFlags=33024", "ForumScript=FORUM.SCR"};
   // MACFORUM: inactive with a GET file: not visited.
   c.macforum = {"Active=0", "PassPending=1", "PendingFlags=8"};
   c.files = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.GET", "macforum/MACFORUM.SEC"};
   c.scripts = {{"FORUM.SCR", "NA\r\n"}};
-  c.sent = Lines(Lines({"GO CIS:IBMNET", "OPT;EDI EDIT;PAU N;S"}, kOptions), {"NAM;1;2;T", "NAM;1;2;T"});
+  // Entry, options, section names, the waiting message read, the new ones,
+  // the forum script's NA.
+  c.sent = Lines(Lines({"GO CIS:IBMNET", "OPT;EDI EDIT;PAU N;S"}, kOptions),
+                 {"NAM;1;2;T", "MESS;REA WAI;SCR", "SS 1", "MESS;SEL;ALL;ALL;SCR;T", "NAM;1;2;T"});
   c.visits = {"IBMNET"};
   c.there = {"ibmnet/IBMNET.SEC", "ibmnet/IBMNET.MES", "macforum/MACFORUM.GET"};
   c.gone = {"ibmnet/IBMNET.SO", "macforum/MACFORUM.MES"};
+  c.holds = {{"ibmnet/IBMNET.MES", {"Sb: Pass 1 Header", "Sb: Modems", "Sb: Disks"}}};
   c.ibmnetAfter = [](ForumRecord& r) {
     r.SetSetOptions(false);
+    r.SetNewMessagesArrived(true);
+    r.SetWaitingArrived(true);
     r.SetPassPending(false);
     r.SetIsSysOp(true);  // the forum greeted the SysOp
     r.SetPendingFlags(0x8000);
@@ -238,20 +269,23 @@ Case SecondPass() {
   c.name = "SecondPassOverAllForums";
   c.args = {"/P2"};
   // IBMNET has no work in the 2nd pass's test (its SEC file is there);
-  // MACFORUM's closing script is run and deleted, its SEC file fetched and
-  // its DL file downloaded (it has no DoDownloads: the file decides).
+  // MACFORUM's closing script is run and deleted, its SEC file fetched,
+  // its GET file's message read (the new-messages mark set from the visit)
+  // and its DL file downloaded (it has no DoDownloads: the file decides).
   c.ibmnet = {"NewMsgSections=1", "PassPending=1"};
-  c.macforum = {"PassPending=1", "PendingFlags=64"};
+  c.macforum = {"PassPending=1", "PendingFlags=72"};
   c.files = {"ibmnet/IBMNET.SEC", "macforum/MACFORUM.CLS"};
-  c.texts = {{"macforum/MACFORUM.DL", ";0;README.TXT;\r\n"}};
-  c.sent = {"GO CIS:MACFORUM",  "OPT;EDI EDIT;PAU N;S",    "NAM;1;2;T",
-            "LIB 0",            "DOW README.TXT /PROTO:B", "README.TXT"};
+  c.texts = {{"macforum/MACFORUM.DL", ";0;README.TXT;\r\n"}, {"macforum/MACFORUM.GET", "REA NUM:9\r\n"}};
+  c.sent = {"GO CIS:MACFORUM", "OPT;EDI EDIT;PAU N;S",    "NAM;1;2;T", "REA NUM:9",
+            "LIB 0",           "DOW README.TXT /PROTO:B", "README.TXT"};
   c.visits = {"MACFORUM"};
   c.there = {"macforum/MACFORUM.SEC", "dl/README.TXT"};
-  c.gone = {"macforum/MACFORUM.CLS", "macforum/MACFORUM.MES", "macforum/MACFORUM.DL"};
+  c.gone = {"macforum/MACFORUM.CLS", "macforum/MACFORUM.DL", "macforum/MACFORUM.GET"};
+  c.holds = {{"macforum/MACFORUM.MES", {"Sb: System 7"}}};
   c.macforumAfter = [](ForumRecord& r) {
     r.SetPassPending(false);
     r.SetPendingFlags(0);
+    r.SetNewMessagesArrived(true);
   };
   return c;
 }
@@ -261,15 +295,22 @@ Case ServicesOnly() {
   c.name = "ServicesPass";
   c.args = {"/PL"};
   c.ibmnet = {"SetOptions=1"};
-  // QUOTES by its built-in step, which ends in the manual terminal (left
-  // with Esc); the user's own service without a script is only cleared.
-  c.host = {"Slot2Pending=1", "Slot7Pending=1", "Slot6Script=GRAPH.SCR"};
+  // The What's New items asked for, then the week's menu as the What's New
+  // text; QUOTES by its built-in step, which ends in the manual terminal
+  // (left with Esc); the user's own service without a script is only
+  // cleared.
+  c.host = {"Slot2Pending=1", "Slot7Pending=1", "Slot6Script=GRAPH.SCR", "GetWhatsNew=1"};
+  c.texts = {{"host/WHATSNEW.GET", "1\r\n"}};
   c.keys = "<Wait 120><Esc>";  // well after the log-on, however busy the machine
-  c.sent = {"GO QUOTES"};
+  c.sent = {"GO CIS:NEW", "1", "/GO NEW", "/GO QUOTES"};
   c.visits = {};
+  c.gone = {"host/WHATSNEW.GET"};
+  c.holds = {{"host/CISMAIL.MES", {"New forums this week", "Two new forums have opened."}},
+             {"host/WHATSNEW", {"What's New This Week", " 1 New forums this week"}}};
   c.hostAfter = [](HostRecord& h) {
     h.SetSlotPending(kSlotQuotes, false);
     h.SetSlotPending(kSlotUserService, false);
+    h.SetGetWhatsNew(false);
   };
   return c;
 }
