@@ -270,9 +270,119 @@ Row NoisyTransfers() {
   return r;
 }
 
+// The work a user prepares for a whole pass, as the front end leaves it: a
+// reply and an outbox letter (kvfmt), a message to fetch, a download and an
+// upload, each with its pending bit.
+void PrepareWholePass(const std::string& dir) {
+  PrepareTransfers(dir);
+  testutil::Tool({KV_KVFMT, "reply", dir + "/ibmnet/IBMNET.REP", ";REPLY 4701;;Jane Doe;Your modem question;1"},
+                 "Thanks, Jane: ATZ first did it.\nJohn\n");
+  testutil::Tool({KV_KVFMT, "reply", dir + "/host/CISMAIL.REP", ";MAIL;;70000,200;Lunch on Friday"},
+                 "Ann,\nlunch on Friday at noon?\nJohn\n");
+  testutil::WriteFile(dir + "/ibmnet/IBMNET.GET", "REA NUM:4699\r\n");
+  testutil::Tool({KV_KVTOOL, "forums", "set", dir + "/host/FORUMS.DB", "1", "PendingFlags", "0xCC"});
+}
+
+// The whole 1st pass: the mail first, then the forum with all its work.
+Row FirstPass() {
+  Row r;
+  r.name = "FirstPass";
+  r.spec.args = {"/P1"};
+  r.spec.hostFields = {"MailFirst=1"};
+  r.spec.forumFields = {"NewMsgSections=ALL", "ReadWaiting=1", "SendReplies=1", "DoDownloads=1", "DoUploads=1"};
+  r.spec.prepare = PrepareWholePass;
+  r.log = {kNewLog, "", kDemoOn + "AUTO_1" + kAt, kSystem, "~Download CM030593.1 Successful",
+           " CISMAIL +\\d\\d:\\d\\d:\\d\\d", "~Download KVDEMO.BIN Successful", "~Upload   NOTES.TXT Successful",
+           " IBMNET +\\d\\d:\\d\\d:\\d\\d", kOff};
+  r.events = {"READ ALL", "mail: sent to 70000,200", "GO IBMNET", "REA NUM:4699",
+              "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent", "upload NOTES.TXT to library 2", "OFF received"};
+  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] WaitingArrived = 1", "[1] PendingFlags = 4"};
+  r.files = {{"ibmnet/IBMNET.MES", "Sb: Your modem question[^]*Sb: Disk utilities[^]*Sb: Forum rules[^]*Sb: Keep this one"},
+             {"host/CISMAIL.MES", "Subj:  Welcome to Kivra"}};
+  r.check = [](const RoadResult& res) {
+    ExpectTransfers(res);
+    for (const char* gone : {"ibmnet/IBMNET.GET", "host/CISMAIL.REP"})
+      EXPECT_FALSE(std::filesystem::exists(res.dir + "/" + gone)) << gone;
+  };
+  return r;
+}
+
+// The 2nd pass goes by the files: the GET file and the DL file are carried
+// out although the forum's downloads are off.
+Row SecondPass() {
+  Row r;
+  r.name = "SecondPass";
+  r.spec.args = {"/P2"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::WriteFile(dir + "/ibmnet/IBMNET.GET", "REA NUM:4703\r\n");
+    testutil::WriteFile(dir + "/ibmnet/IBMNET.DL", ";1;RULES.TXT;\r\n");
+    testutil::Tool({KV_KVTOOL, "forums", "set", dir + "/host/FORUMS.DB", "1", "PendingFlags", "0x48"});
+  };
+  // MACFORUM has no section names yet (no SEC file): it is visited too.
+  r.log = {kNewLog, "", kDemoOn + "AUTO_2" + kAt, kSystem, "~Download RULES.TXT Successful",
+           " IBMNET +\\d\\d:\\d\\d:\\d\\d", " MACFORUM +\\d\\d:\\d\\d:\\d\\d", kOff};
+  r.events = {"GO IBMNET", "REA NUM:4703", "download RULES.TXT as RULES.TXT", "GO MACFORUM", "OFF received"};
+  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] PendingFlags = 0"};
+  r.files = {{"ibmnet/IBMNET.MES", "Sb: Forum rules"}, {"down/RULES.TXT", "^Be kind\\.\r\nStay on topic"}};
+  return r;
+}
+
+// One forum's 1st pass, for a forum that is not active: MACFORUM is joined
+// on the way in and its new messages read.
+Row SingleForumFirstPass() {
+  Row r;
+  r.name = "SingleForumFirstPass";
+  r.spec.args = {"/PS1", "/FMACFORUM"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::Tool({KV_KVTOOL, "forums", "set", dir + "/host/FORUMS.DB", "2", "NewMsgSections", "ALL"});
+  };
+  r.log = {kNewLog, "", kDemoOn + "AUTO_1" + kAt, kSystem, " MACFORUM +\\d\\d:\\d\\d:\\d\\d", kOff};
+  r.events = {"GO MACFORUM", "OFF received"};
+  return r;
+}
+
+// One forum's 2nd pass: the download request of IBMNET.
+Row SingleForumSecondPass() {
+  Row r;
+  r.name = "SingleForumSecondPass";
+  r.spec.args = {"/PS2", "/FIBMNET"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::WriteFile(dir + "/ibmnet/IBMNET.DL", ";2;KVDEMO.BIN;\r\n");
+    testutil::Tool({KV_KVTOOL, "forums", "set", dir + "/host/FORUMS.DB", "1", "PendingFlags", "0x40"});
+  };
+  r.log = {kNewLog, "", kDemoOn + "AUTO_2" + kAt, kSystem, "~Download KVDEMO.BIN Successful",
+           " IBMNET +\\d\\d:\\d\\d:\\d\\d", kOff};
+  r.events = {"GO IBMNET", "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent", "OFF received"};
+  r.forumsChanged = {"[1] PendingFlags = 0"};
+  r.check = [](const RoadResult& res) {
+    EXPECT_EQ(ReadFile(res.dir + "/down/KVDEMO.BIN"), ReadFile(DemoWorldDir() + "/kvdemo.bin"));
+  };
+  return r;
+}
+
+// The services pass: the What's New items asked for, and a service slot
+// run by its script.
+Row ServicesPass() {
+  Row r;
+  r.name = "ServicesPass";
+  r.spec.args = {"/PL"};
+  r.spec.hostFields = {"Slot0Pending=1", "Slot0Script=NEWS.SCR"};
+  r.spec.prepare = [](const std::string& dir) {
+    testutil::WriteFile(dir + "/host/WHATSNEW.GET", "1\r\n");
+    testutil::WriteFile(dir + "/host/NEWS.SCR", "CAP ON NEWS.CAP\r\nGO NEWS\r\nCAP OFF\r\n");
+  };
+  r.log = {kNewLog, "", kDemoOn + "SPECIAL" + kAt, kSystem, kOff};
+  r.events = {"GO NEW", "GO NEWS", "OFF received"};
+  r.hostsChanged = {"[1] Slot0Pending = 0"};
+  r.files = {{"host/NEWS.CAP", "The Kivra News Service"}, {"host/CISMAIL.MES", "Two new forums have opened\\."}};
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePassSlowLine(), ManualTerminal(),
                                                          CustomPass(), Mail(), MessageWork(), LibraryWork(),
-                                                         DroppedDownload(), NoisyTransfers()),
+                                                         DroppedDownload(), NoisyTransfers(), FirstPass(),
+                                                         SecondPass(), SingleForumFirstPass(),
+                                                         SingleForumSecondPass(), ServicesPass()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
