@@ -29,7 +29,9 @@ TEST(Demo, RunsHeadlessAndShowsWhatArrived) {
   const std::string& out = r.output;
   for (const char* shown : {"--- what the session window showed (SESSION.LOG)", "$ON - (1) Demo - AUTO_1 05-Mar-93",
                             "#Present system is KVS-01", " CISMAIL ", "mail: sent to 70000,200 subject \"Lunch on Friday\"",
-                            "CISMAIL.MES, block by block", "!OFF - "})
+                            "CISMAIL.MES, block by block", "IBMNET.MES, block by block", "\"Sb: Keep this one\"",
+                            "down/KVDEMO.BIN  ", "  the same bytes\n", "upload NOTES.TXT to library 2: 55 bytes",
+                            "~Download KVDEMO.BIN Successful", " IBMNET   ", "!OFF - "})
     EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
   EXPECT_EQ(out.find("is not built yet"), std::string::npos) << out;
 }
