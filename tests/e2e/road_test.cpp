@@ -37,6 +37,7 @@ struct Row {
   std::string name;
   RoadSpec spec;
   std::vector<std::string> log;            // the activity log, a pattern a line
+  bool logInCheck = false;                 // the check looks at the log instead
   std::vector<std::string> events;         // the transcript, in this order
   std::vector<std::string> hostsChanged;   // "[n] Field = value" after the run; all else unchanged
   std::vector<std::string> forumsChanged;
@@ -57,7 +58,9 @@ TEST_P(Road, EndToEnd) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.hostsimExit, 0);
   EXPECT_EQ(TranscriptErrors(r.transcript), std::vector<std::string>{});
-  ASSERT_NO_FATAL_FAILURE(ExpectLog(r.activityLog, row.log));
+  if (!row.logInCheck) {
+    ASSERT_NO_FATAL_FAILURE(ExpectLog(r.activityLog, row.log));
+  }
   ExpectInOrder(r.transcript, row.events);
   EXPECT_EQ(ChangedFields(r.hostsBefore, r.hostsAfter), row.hostsChanged);
   EXPECT_EQ(ChangedFields(r.forumsBefore, r.forumsAfter), row.forumsChanged);
@@ -375,6 +378,56 @@ Row ServicesPass() {
   r.events = {"GO NEW", "GO NEWS", "OFF received"};
   r.hostsChanged = {"[1] Slot0Pending = 0"};
   r.files = {{"host/NEWS.CAP", "The Kivra News Service"}, {"host/CISMAIL.MES", "Two new forums have opened\\."}};
+  return r;
+}
+
+// The dropped-line road: the 1st pass with its whole work, the line dropped
+// in the middle of the second of three replies, and in the next run again
+// in the middle of the download. The third run finishes. At the end every
+// file is as after a clean run: each reply posted once, the download whole
+// (resumed by its CRC), the upload and the letter sent once.
+Row DroppedLineRuns() {
+  Row r = FirstPass();
+  r.name = "PassesResumeAfterDroppedLines";
+  r.spec.runs = 3;
+  r.spec.againArgs = r.spec.args;
+  r.spec.prepare = [](const std::string& dir) {
+    PrepareWholePass(dir);
+    for (const char* subject : {"Second answer", "Third answer"})
+      testutil::Tool({KV_KVFMT, "reply", dir + "/ibmnet/IBMNET.REP", std::string(";COMP;;All;") + subject + ";1"},
+                     std::string(subject) + ": a line of text\nand another.\n");
+  };
+  // The first reply's command line, its two lines, the end and the second
+  // reply's command line and first line: the drop comes inside the second.
+  r.spec.worldFiles = {{"faults.txt", "drop upload-byte n=110\ndrop cmd:DOW after=12000\n"}};
+  r.spec.betweenRuns = [](int run, const RoadResult& sofar) {
+    if (run == 1) {
+      EXPECT_TRUE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.FLG")) << "the resume mark";
+      EXPECT_TRUE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.REP"));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.REP"));
+      EXPECT_LT(ReadFile(sofar.dir + "/down/KVDEMO.BIN").size(), 3138u);
+    }
+  };
+  r.logInCheck = true;
+  r.events = {"fault: carrier drop at upload-byte", "fault: carrier drop at cmd:DOW",
+              "resume from 2048: the check matches", "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent"};
+  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] WaitingArrived = 1", "[1] PendingFlags = 0"};
+  r.check = [](const RoadResult& res) {
+    ExpectTransfers(res);
+    for (const char* gone : {"ibmnet/IBMNET.GET", "ibmnet/IBMNET.REP", "ibmnet/IBMNET.FLG", "host/CISMAIL.REP"})
+      EXPECT_FALSE(std::filesystem::exists(res.dir + "/" + gone)) << gone;
+    EXPECT_EQ(Count(res.transcript, "posted in reply to #4701"), 1u);
+    EXPECT_EQ(Count(res.transcript, "subject \"Third answer\""), 1u);
+    // The reply cut by the drop may have been taken just then: at most twice.
+    EXPECT_GE(Count(res.transcript, "subject \"Second answer\""), 1u);
+    EXPECT_LE(Count(res.transcript, "subject \"Second answer\""), 2u);
+    EXPECT_EQ(Count(res.transcript, "upload NOTES.TXT to library 2"), 1u);
+    EXPECT_EQ(Count(res.transcript, "mail: sent to 70000,200"), 1u);
+    const std::string log = res.activityLog;
+    EXPECT_EQ(Count(log, "!Session ABORTED (Carrier dropped)"), 2u) << log;
+    EXPECT_EQ(Count(log, "!OFF - "), 1u) << log;
+  };
   return r;
 }
 
