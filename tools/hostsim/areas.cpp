@@ -1,5 +1,6 @@
 #include "tools/hostsim/areas.h"
 
+#include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/strict_script.h"
 
@@ -9,6 +10,7 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterForumEditor(r);
   return r;
 }
 
