@@ -5,6 +5,7 @@
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/reply_upload.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -53,7 +54,7 @@ PassSteps::PassSteps()
       downloadOneVu(TextSeam("DownloadOneVu")),
       downloadRequests(Seam("DownloadRequests")),
       uploadRequests(Seam("UploadRequests")),
-      sendForumReplies(Seam("SendForumReplies")),
+      sendForumReplies(SendForumReplies),
       fetchForumIndex(Seam("FetchForumIndex")),
       profilePass(Seam("ProfilePass")),
       getAnnouncements(TextSeam("GetAnnouncements")),

@@ -119,6 +119,12 @@ void Compose(Session& s, const std::string& args) {
     s.Refuse("COMP \"" + args + "\": COMP takes nothing after it", "% Invalid command\r\n");
     return;
   }
+  if (!Forum(s).compose) {
+    s.Event("forum " + Forum(s).id + ": COMP refused: the forum takes no new messages");
+    s.Answer("\r\n% New messages are not taken here\r\n");
+    s.Prompt();
+    return;
+  }
   OpenEditor(s, 0, "");
 }
 

@@ -212,6 +212,8 @@ class ForumParser {
         return Fail("numbers is FIRST-LAST, from 1 to 99999999");
       f.firstNumber = first;
       f.lastNumber = last;
+    } else if (key == "compose") {
+      if (!YesNo(value, f.compose)) return Fail("compose is yes or no");
     } else if (key == "size_limit") {
       int64_t v = 0;
       if (!ParseDecimal(value, 1000000, v)) return Fail("size_limit is a number of characters up to 1000000");

@@ -78,6 +78,7 @@ struct ForumSpec {
   int64_t firstNumber = 0;
   int64_t lastNumber = 0;
   int64_t sizeLimit = 0;
+  bool compose = true;  // false: COMP is refused (replies are still taken)
 
   std::vector<ForumSection> sections;
   std::vector<ForumSection> libraries;

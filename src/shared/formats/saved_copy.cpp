@@ -1,5 +1,7 @@
 #include "shared/formats/saved_copy.h"
 
+#include <algorithm>
+
 #include "shared/formats/line_reader.h"
 #include "shared/formats/markers.h"
 #include "shared/formats/reply_file.h"
@@ -44,7 +46,10 @@ int WriteSavedCopyHeader(TextWriter& out, std::string_view header, bool mail, co
   return out.Write(SavedCopyHeader(header, mail, at, author));
 }
 
-bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at) {
+namespace {
+
+bool CopyReplies(std::string_view replyPath, const CopyAuthor& author, const std::vector<int64_t>* only,
+                 const CopyStamp* at) {
   const bool mail = IsMailReplyFile(replyPath);
   const std::string obsPath = SavedCopyPath(replyPath);
   // The reply file is opened first, so one that cannot be read leaves no
@@ -57,19 +62,31 @@ bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const Co
   bool ok = true;
   TextLine header;
   while (ok && NextReplyHeader(reply, header)) {
-    if (WriteSavedCopyHeader(obs, header.text, mail, at ? *at : StampNow(), author) != 0) ok = false;
+    const bool copied = !only || std::find(only->begin(), only->end(), header.start) != only->end();
+    if (copied && WriteSavedCopyHeader(obs, header.text, mail, at ? *at : StampNow(), author) != 0) ok = false;
     // A file sent as mail has no body; the next header follows it.
     if (mail && IsUploadMailHeader(header.text)) continue;
     TextLine line;
     BodyLine kind;
     while (ok && (kind = NextBodyLine(reply, line)) == BodyLine::Text) {
-      if (obs.WriteLine(line.text) != 0) ok = false;
+      if (copied && obs.WriteLine(line.text) != 0) ok = false;
     }
   }
   if (reply.Error() != 0) ok = false;
   reply.Close();
   if (obs.Close() != 0) ok = false;
   return ok;
+}
+
+}  // namespace
+
+bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at) {
+  return CopyReplies(replyPath, author, nullptr, at);
+}
+
+bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const std::vector<int64_t>& headerStarts,
+                  const CopyStamp* at) {
+  return CopyReplies(replyPath, author, &headerStarts, at);
 }
 
 }  // namespace kv
