@@ -8,8 +8,8 @@
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
 #include "session/capture.h"
-#include "session/seam.h"
 #include "shared/config/colour_sets.h"
+#include "shared/ui/frames.h"
 #include "shared/ui/freemem.h"
 
 namespace kv {
@@ -95,9 +95,9 @@ std::unique_ptr<SessionWindow> InitSessionWindow(int left, int top, int right, i
   bar->SetErrorProc([w](uint16_t code, const std::string& text) { w->ReportError(code, text); });
   window->SetMenuBar(std::move(bar));
   window->Scrollback().SetFreeMemoryProbe(FreeBytes);
-  // Seam: the program's mouse cursor for the menus' processor comes with the
-  // screen services' cursor set-up (a terminal draws its own pointer).
-  NoteSeam("the menus' mouse cursor");
+  // The program's mouse cursor on the window's and the menu's processors.
+  ApplyMouseCursor(window->Processor());
+  ApplyMouseCursor(window->MenuBar()->Processor());
   // The script object joins with the script interpreter.
   return window;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/comms/dce_end.h"
@@ -13,6 +14,7 @@
 #include "session/rig.h"
 #include "session/scratch_dir.h"
 #include "shared/config/colour_sets.h"
+#include "shared/ui/ui_state.h"
 
 namespace kv {
 namespace {
@@ -159,6 +161,12 @@ TEST(TerminalMenuTest, InitSessionWindowBuildsTheWholeWindow) {
   ASSERT_NE(w->MenuBar(), nullptr);
   EXPECT_EQ(w->MenuBar()->Model().Pane(0).items.size(), 7u);
   EXPECT_TRUE(w->ForumLabel().empty());
+  // The program's mouse cursor, not the kit's default, on both processors.
+  const uint16_t attr = static_cast<uint16_t>(PairAttr(2, 30) << 8);
+  const std::array<uint16_t, 3> cells = {static_cast<uint16_t>(attr | 0x04), static_cast<uint16_t>(attr | 0x12),
+                                         static_cast<uint16_t>(attr | 0x1D)};
+  EXPECT_EQ(w->Processor().MouseCursorCells(), cells);
+  EXPECT_EQ(w->MenuBar()->Processor().MouseCursorCells(), cells);
 
   auto bad = InitSessionWindow(1, 30, 80, 40, 1, kDefaultWindowOptions, 2, rig.port(), status);
   EXPECT_EQ(bad, nullptr);
