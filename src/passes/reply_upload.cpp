@@ -51,6 +51,7 @@ struct Upload {
   bool isReply = false;
   std::string lastReplyNumber;
   std::string lastPostedNumber;
+  int32_t resume = -1;  // where this run began, when after a mark
   std::vector<SentReply> replies;
   bool gap = false;  // a reply of this run was not sent: the mark stays before it
 };
@@ -195,7 +196,15 @@ void KeepTheRest(Upload& up, int64_t restFrom) {
   }
   if (unsent == 0) return;  // the mark stands just before the rest
   const int64_t size = FileSizeOf(up.repPath);
+  // The copies are of every reply that leaves the file: those of this run
+  // and those an earlier run sent before the mark.
   std::vector<int64_t> sent;
+  if (up.resume > 0) {
+    LineReader lines;
+    if (lines.Open(up.repPath) == 0)
+      for (const ReplyBlock& b : ScanReplies(lines, false, HeaderTest::Trimmed))
+        if (b.header.start < up.resume) sent.push_back(b.header.start);
+  }
   for (const SentReply& r : up.replies)
     if (r.sent) sent.push_back(r.start);
   SaveCopies(up, &sent);
@@ -235,8 +244,8 @@ void SendForumReplies(SessionWindow& w) {
   if (!rep || !flg || up.rep.Open(*rep) != 0) return;
   up.repPath = *rep;
   up.flgPath = *flg;
-  const int32_t resume = ReadResumeMark(up.flgPath, up.repPath);
-  if (resume >= 0) up.rep.Seek(resume);
+  up.resume = ReadResumeMark(up.flgPath, up.repPath);
+  if (up.resume >= 0) up.rep.Seek(up.resume);
   TheOnlineUi().ShowStatus(w, "Sending Outbox messages");
 
   bool overLimit = false;

@@ -152,12 +152,16 @@ TEST(ForumEditor, RefusesTextPastTheSizeLimit) {
   EXPECT_EQ(h.Errors().size(), 1u) << h.Text();  // the /POST past the limit
 }
 
-TEST(ForumEditor, DropsTheLineAfterAPost) {
+Fault DropAt(const char* point, int occurrence) {
   Fault f;
   f.kind = Fault::Drop;
-  f.point = "post";
-  f.occurrence = 2;
-  Harness h(World({f}));
+  f.point = point;
+  f.occurrence = occurrence;
+  return f;
+}
+
+TEST(ForumEditor, DropsTheLineAfterAPost) {
+  Harness h(World({DropAt("post", 2)}));
   InForum(h);
   for (int i = 0; i < 2; ++i) {
     Say(h, "COMP", "done)");
@@ -174,11 +178,7 @@ TEST(ForumEditor, DropsTheLineAfterAPost) {
 
 TEST(ForumEditor, DropsTheLineAtAByteOfTheUpload) {
   // "COMP\r" is bytes 1-5, "text\r" 6-10: the line drops at the "x".
-  Fault f;
-  f.kind = Fault::Drop;
-  f.point = "upload-byte";
-  f.occurrence = 8;
-  Harness h(World({f}));
+  Harness h(World({DropAt("upload-byte", 8)}));
   InForum(h);
   h.Send("COMP\r");
   h.Run(1000);

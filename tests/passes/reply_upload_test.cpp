@@ -200,6 +200,31 @@ TEST(ReplyUpload, AReplyWhoseEditorNeverOpensIsKept) {
   EXPECT_NE(log.find("*Replies KEPT - 1 not sent, IBMNET.REP keeps only those"), std::string::npos) << log;
 }
 
+// A run that resumes after the first reply, and keeps the second: the
+// first leaves the file too, so its copy is made now.
+TEST(ReplyUpload, AResumedRunKeepsOnlyWhatWasNeverSent) {
+  UploadWorld world;
+  hostsim::ForumSpec forum = EditorForum();
+  forum.compose = false;
+  world.Enter(forum, true);
+  const std::vector<DraftReply> replies = {
+      {";REPLY 12340;;Ann;Re;", {"sent before"}},
+      {";COMP;;All;New;1", {"kept"}},
+      {";REPLY 12341;;Bob;Re;", {"third"}},
+  };
+  const std::string bytes = ReplyFileOf(replies);
+  world.WriteReplies(bytes);
+  ASSERT_EQ(WriteResumeMark(world.Flg(), ReplyEnds(bytes)[0]), 0);
+  ASSERT_EQ(world.Upload(), 0);
+  EXPECT_EQ(world.SentLines(), (std::vector<std::string>{"COMP", "COMP", "REPLY 12341", "third", "/POST"}));
+  EXPECT_EQ(testutil::ReadFile(world.Rep()), ReplyFileOf({replies[1]}));
+  EXPECT_FALSE(world.Exists(world.Flg()));
+  const std::string obs = testutil::ReadFile(world.Obs());
+  EXPECT_NE(obs.find("sent before"), std::string::npos) << obs;
+  EXPECT_NE(obs.find("third"), std::string::npos) << obs;
+  EXPECT_EQ(obs.find("kept"), std::string::npos) << obs;
+}
+
 TEST(ReplyUpload, TheSizeLimitKeepsTheMark) {
   UploadWorld world;
   hostsim::ForumSpec forum = EditorForum();
