@@ -18,6 +18,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
 #include "passes/navigation.h"
+#include "passes/pass_steps.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -43,6 +44,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  // Through the steps' table, so a test's recorder sees it as the drivers'.
+  session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

@@ -5,7 +5,10 @@
 #include "passes/forum_options.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/profile_pass.h"
 #include "passes/reply_upload.h"
+#include "passes/script_hooks.h"
+#include "passes/service_steps.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -55,14 +58,12 @@ PassSteps::PassSteps()
       downloadRequests(Seam("DownloadRequests")),
       uploadRequests(Seam("UploadRequests")),
       sendForumReplies(SendForumReplies),
-      fetchForumIndex(Seam("FetchForumIndex")),
-      profilePass(Seam("ProfilePass")),
-      getAnnouncements(TextSeam("GetAnnouncements")),
-      goService(TextSeam("GoService")),
-      getWeatherMap([](SessionWindow&, int16_t map, int16_t region) {
-        NoteSeam("GetWeatherMap(" + std::to_string(map) + ", " + std::to_string(region) + ")");
-      }),
-      captureCommand(TextSeam("CaptureCommand")) {}
+      fetchForumIndex(FetchForumIndex),
+      profilePass(ProfilePass),
+      getAnnouncements(GetAnnouncements),
+      goService([](SessionWindow& w, std::string_view target) { GoService(w, target); }),
+      getWeatherMap(GetWeatherMap),
+      captureCommand(CaptureCommand) {}
 
 PassSteps& ThePassSteps() { return ThePassState().steps; }
 

@@ -13,6 +13,7 @@ uint32_t WaitTimerLength(int32_t timeout) { return static_cast<uint32_t>(timeout
 }  // namespace
 
 void PollUntil(SessionWindow& w, const std::function<bool()>& done) {
+  w.BeginWait();
   EventTimer timer;
   timer.StartSeconds(WaitTimerLength(w.WaitTimeout()));
   while (!done()) {

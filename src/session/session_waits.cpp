@@ -66,6 +66,7 @@ void SessionWindow::Linger() {
 
 template <typename Matches>
 bool SessionWindow::WaitUntil(Matches matches) {
+  BeginWait();
   waitBuffer_.clear();
   WaitTimer timer(waitTimeout_);
   bool received = false;
@@ -136,6 +137,7 @@ void SessionWindow::SendLine(std::string_view text) {
 }
 
 void SessionWindow::SendEcho(std::string_view text) {
+  BeginWait();
   waitBuffer_.clear();
   uint64_t start = waitCount_;
   SendRaw(text);

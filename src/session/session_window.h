@@ -192,6 +192,11 @@ class SessionWindow : public CommandWindow {
   // Characters added to WaitBuffer since the window was built (the echo
   // send counts with it; the buffer itself keeps only 251).
   uint64_t WaitBufferCount() const { return waitCount_; }
+  // Each wait (and each echo wait or step poll) counts itself when it
+  // starts, so a time-out hook can tell the time-outs of one wait from
+  // those of the next.
+  void BeginWait() { ++waitSerial_; }
+  uint64_t WaitSerial() const { return waitSerial_; }
 
   // ---- Waits and sends.
 
@@ -306,6 +311,7 @@ class SessionWindow : public CommandWindow {
   TeletypeScreen* teletype_ = &windowTeletype_;
   bool secretEcho_ = false;
   uint64_t waitCount_ = 0;
+  uint64_t waitSerial_ = 0;
 
   // Fields of the terminal level, in their order.
   bool mailWaitingSeen_ = false;

@@ -188,6 +188,12 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
+      {"services.txt", "service NEWS 2\n", "services.txt:1: expected: service NAME PAGES TITLE"},
+      {"services.txt", "\nsrv NEWS 2 News\n", "services.txt:2: expected: service NAME PAGES TITLE"},
+      {"services.txt", "service NEWS -1 News\n", "services.txt:1: PAGES is a number of 0 to 99"},
+      {"services.txt", "service NEWS 100 News\n", "services.txt:1: PAGES is a number of 0 to 99"},
+      {"services.txt", "service NEWS 1 Hot news!\n", "services.txt:1: the title is one line of text without \"!\""},
+      {"services.txt", "service NEWS 1 \"two\\r\\nlines\"\n", "services.txt:1: the title is one line of text without \"!\""},
   };
   for (const Case& k : cases) {
     TempDir d;
@@ -196,6 +202,19 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
     std::string error;
     EXPECT_FALSE(LoadFixture(d.path(), fx, error)) << k.text;
     EXPECT_EQ(error, d.path() + "/" + k.error);
+  }
+  // A services.txt that loads.
+  {
+    TempDir d;
+    d.Write("services.txt", "# the services\nservice news 3 The News Service\nservice QUOTES 0 \"  Quotes  \"\n");
+    Fixture fx;
+    std::string error;
+    ASSERT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+    ASSERT_EQ(fx.services.size(), 2u);
+    EXPECT_EQ(fx.services[0].name, "NEWS");
+    EXPECT_EQ(fx.services[0].pages, 3);
+    EXPECT_EQ(fx.services[0].title, "The News Service");
+    EXPECT_EQ(fx.services[1].title, "  Quotes  ");
   }
   // A day itself is a time a fixture may name.
   TempDir d;
@@ -237,7 +256,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt, services.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

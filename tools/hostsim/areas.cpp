@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
 namespace kv::hostsim {
@@ -11,6 +12,12 @@ CommandRegistry ServiceCommands() {
   RegisterStrictScript(r);
   RegisterForums(r);
   RegisterForumEditor(r);
+  RegisterForumIndex(r);
+  RegisterMailOptions(r);
+  RegisterProfile(r);
+  RegisterAnnouncements(r);
+  RegisterGoServices(r);
+  RegisterWeather(r);
   return r;
 }
 

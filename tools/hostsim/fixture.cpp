@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
-                                         "forums.txt",   "script.txt"};
+                                         "forums.txt",   "script.txt",   "services.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -479,7 +479,8 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
       !LoadFaults(base + "faults.txt", fx, error))
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
-      !LoadStrictScript(base + "script.txt", false, fx.script, error))
+      !LoadStrictScript(base + "script.txt", false, fx.script, error) ||
+      !LoadServicesFixture(base + "services.txt", fx.services, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);
   ReadText(base + "whatsnew.txt", fx.whatsNew);

@@ -10,6 +10,7 @@
 
 #include "tools/hostsim/forum_fixture.h"
 #include "tools/hostsim/script_fixture.h"
+#include "tools/hostsim/services_fixture.h"
 
 namespace kv::hostsim {
 
@@ -96,6 +97,7 @@ struct Fixture {
 
   std::vector<ForumSpec> forums;  // forums.txt
   StrictScript script;            // script.txt, or the --script file
+  std::vector<GoServiceSpec> services;  // services.txt
 
   Fixture();  // the built-in defaults (network texts, greeting)
 
@@ -112,7 +114,8 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt and script.txt (each
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and
+// services.txt (each
 // optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
