@@ -14,9 +14,11 @@
 #include "datafiles/externals.h"
 #include "datafiles/forum_database.h"
 #include "datafiles/host_database.h"
+#include "gif/online_viewer.h"
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
+#include "platform/screen/keyboard.h"
 #include "passes/navigation.h"
 #include "passes/pass_steps.h"
 #include "platform/video/picture_output.h"
@@ -44,6 +46,7 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.showPicture = ShowGifAndSave;
   // Through the steps' table, so a test's recorder sees it as the drivers'.
   session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
 }
@@ -81,6 +84,9 @@ int OnlineMain(const std::vector<std::string>& args) {
   if (Config().VideoAdapter() > 10) {
     SetGraphicsChipSetting(SelectVideoAdapter(*video->adapter, GraphicsChipSetting()));
   }
+  // The picture display draws on it; the picture window's keys are keys.
+  SetPictureAdapter(video->adapter.get());
+  FeedPictureKeys(TheKeyboard(), *video->output);
 
   // The host list (the default host becomes current) and its forums; their
   // load failures stay quiet here and the results are acted on later.

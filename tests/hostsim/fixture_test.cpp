@@ -37,6 +37,8 @@ TEST(Fixture, TheDemoWorldLoadsCleanly) {
   ASSERT_EQ(fx.forums.size(), 2u);
   EXPECT_EQ(fx.forums[0].libraries.size(), 3u);
   EXPECT_FALSE(fx.forums[1].member);
+  ASSERT_EQ(fx.pictures.size(), 1u);
+  EXPECT_EQ(fx.pictures[0].data.substr(0, 6), "GIF89a");
 }
 
 TEST(Fixture, EveryFileAndSetting) {
@@ -125,6 +127,9 @@ TEST(Fixture, TheTestsWorldRoundTripsThroughItsFolder) {
   world.noisePerMillion = 250000;
   world.noiseSeed = 9;
   world.bit7 = Fixture::Bit7::Even;
+  world.pictures = {{"MAP", std::string("GIF89a\x00\xFF;", 9), PictureSpec::Form::Packets},
+                    {"RAW", "GIF87a", PictureSpec::Form::Raw},
+                    {"DARK", "", PictureSpec::Form::Silent}};
 
   TempDir first, second;
   testutil::WriteHostsimWorld(world, first.path());
@@ -135,10 +140,16 @@ TEST(Fixture, TheTestsWorldRoundTripsThroughItsFolder) {
   EXPECT_EQ(loaded.accounts.size(), 2u);
   EXPECT_EQ(loaded.modem.dials["5557000"][1].result, "connect 9600/ARQ");
   EXPECT_EQ(loaded.faults.size(), 3u);
+  ASSERT_EQ(loaded.pictures.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(loaded.pictures[i].name, world.pictures[i].name);
+    EXPECT_EQ(loaded.pictures[i].data, world.pictures[i].data);
+    EXPECT_EQ(loaded.pictures[i].form, world.pictures[i].form);
+  }
   // Written again, the loaded world gives the same files.
   testutil::WriteHostsimWorld(loaded, second.path());
   for (const char* file : {"service.txt", "modem.txt", "networks.txt", "accounts.txt", "faults.txt", "greeting.txt",
-                           "whatsnew.txt", "menu.txt"})
+                           "whatsnew.txt", "menu.txt", "pictures.txt", "MAP.gif"})
     EXPECT_EQ(second.Read(file), first.Read(file)) << file;
 }
 
@@ -188,6 +199,10 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
+      {"pictures.txt", "picture MAP\n", "pictures.txt:1: expected \"picture NAME FILE [raw|silent]\""},
+      {"pictures.txt", "photo MAP map.gif\n", "pictures.txt:1: expected \"picture NAME FILE [raw|silent]\""},
+      {"pictures.txt", "picture MAP map.gif loud\n", "pictures.txt:1: unknown form \"loud\" (raw or silent)"},
+      {"pictures.txt", "\npicture MAP none.gif\n", "pictures.txt:2: the picture file none.gif cannot be read"},
       {"services.txt", "service NEWS 2\n", "services.txt:1: expected: service NAME PAGES TITLE"},
       {"services.txt", "\nsrv NEWS 2 News\n", "services.txt:2: expected: service NAME PAGES TITLE"},
       {"services.txt", "service NEWS -1 News\n", "services.txt:1: PAGES is a number of 0 to 99"},
@@ -256,7 +271,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt, services.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt, services.txt, pictures.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

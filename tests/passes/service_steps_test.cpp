@@ -256,11 +256,11 @@ TEST_P(Weather, AnswersTheMapsDialogue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Maps, Weather,
-    ::testing::Values(MapCase{1, 0, {"1"}, "weather: map 1 (no picture sent)"},
+    ::testing::Values(MapCase{1, 0, {"1"}, "picture for map 1: none in the world"},
                       MapCase{2, 0, {"2", "6"}, "weather: map 2, region 6"},
                       MapCase{2, 9, {"2", "6"}, "weather: map 2, region 6"},
                       MapCase{2, 3, {"2", "3"}, "weather: map 2, region 3"},
-                      MapCase{3, 0, {"3", ""}, "weather: map 3 (no picture sent)"},
+                      MapCase{3, 0, {"3", ""}, "picture for map 3: none in the world"},
                       // "MORE !" alone is not the region question.
                       MapCase{5, 4, {"5"}, "weather: map 5 not available"},
                       MapCase{6, 2, {"6", "2", ""}, "weather: map 6, region 2"}),

@@ -48,7 +48,7 @@ void Network(std::ostringstream& out, const char* section, const NetworkSettings
   out << "ending = " << (n.ending == Ending::Hangup ? "hangup" : n.ending == Ending::Eot ? "eot" : "host") << "\n";
 }
 
-void Put(const std::string& dir, const char* name, const std::string& text) {
+void Put(const std::string& dir, const std::string& name, const std::string& text) {
   std::string path = dir + "/" + name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -118,6 +118,20 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
   Put(dir, "greeting.txt", fx.greeting);
   Put(dir, "whatsnew.txt", fx.whatsNew);
   Put(dir, "menu.txt", fx.menu);
+
+  if (!fx.pictures.empty()) {
+    std::ostringstream pictures;
+    for (const hostsim::PictureSpec& p : fx.pictures) {
+      const std::string file = p.name + ".gif";
+      Put(dir, file, p.data);
+      pictures << "picture " << p.name << " " << file
+               << (p.form == hostsim::PictureSpec::Form::Raw      ? " raw"
+                   : p.form == hostsim::PictureSpec::Form::Silent ? " silent"
+                                                                  : "")
+               << "\n";
+    }
+    Put(dir, "pictures.txt", pictures.str());
+  }
 }
 
 }  // namespace kv::testutil

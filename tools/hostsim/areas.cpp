@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
 
@@ -17,7 +18,8 @@ CommandRegistry ServiceCommands() {
   RegisterProfile(r);
   RegisterAnnouncements(r);
   RegisterGoServices(r);
-  RegisterWeather(r);
+  RegisterWeather(r, SendWeatherMap);
+  RegisterPictures(r);
   return r;
 }
 

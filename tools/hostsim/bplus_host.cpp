@@ -191,6 +191,8 @@ void BpHost::OnToken(const bp::Token& t) {
         Event("< ENQ");
         roundError_ = false;
         SendAck();
+      } else if (t.byte == 0x13 || t.byte == 0x11) {
+        Event(t.byte == 0x13 ? "< XOFF" : "< XON");
       } else if (t.byte == bp::NAK) {
         Event("< NAK");
         if (!outstanding_.empty() && !resyncing_) StartResync("NAK");
@@ -254,12 +256,19 @@ void BpHost::Begin() {
   errors_ = 0;
   takenThisTime_ = 0;
   Arm(Timer::None, 0);
+  if (job_.picture && job_.rawSignature) {
+    const std::string signature = job_.data.substr(0, 6);
+    Send(signature);
+    Event("> " + Transcript::Escape(signature) + " (the picture's signature, plain)");
+    StartData(static_cast<int64_t>(signature.size()), false);
+    return;
+  }
   if (job_.sendPlus) {
     phase_ = Phase::PlusWait;
     Queue("+" + job_.params, "");
     Pump();
   } else {
-    RequestTransfer();
+    AfterParameters();
   }
 }
 
@@ -297,7 +306,7 @@ void BpHost::AfterAllAcked() {
     case Phase::PlusWait:
       // A plain acknowledgement instead of the terminal's '+': Classic B.
       Event("terminal sent no parameters: Classic B");
-      RequestTransfer();
+      AfterParameters();
       break;
     case Phase::RequestWait:
       if (job_.direction == BpJob::Direction::Download) StartData(0, false);
@@ -389,7 +398,7 @@ void BpHost::Take(const bp::Token& t) {
       if (type == '+') {
         SendAck();
         Merge(data);
-        RequestTransfer();
+        AfterParameters();
         return;
       }
       break;
@@ -446,6 +455,12 @@ void BpHost::Merge(const std::string& theirs) {
         (framer_.check == bp::CheckMode::Crc ? "CRC-16" : "checksum") + (fileInfoAgreed_ ? ", file information" : ""));
 }
 
+// A picture needs no request: its data comes at once.
+void BpHost::AfterParameters() {
+  if (job_.picture) StartData(0, false);
+  else RequestTransfer();
+}
+
 void BpHost::RequestTransfer() {
   phase_ = Phase::RequestWait;
   const char dir = job_.direction == BpJob::Direction::Download ? 'D' : 'U';
@@ -455,7 +470,7 @@ void BpHost::RequestTransfer() {
 
 void BpHost::StartData(int64_t from, bool rewound) {
   phase_ = Phase::Sending;
-  if (!rewound && fileInfoAgreed_ && job_.fileInfo)
+  if (!rewound && fileInfoAgreed_ && job_.fileInfo && !job_.picture)
     Queue("TI" + std::string(1, job_.fileType) + " " + std::to_string(job_.data.size()), "");
   for (int64_t at = from; at < static_cast<int64_t>(job_.data.size()); at += block_)
     Queue("N" + job_.data.substr(static_cast<size_t>(at), static_cast<size_t>(block_)), " at " + std::to_string(at));

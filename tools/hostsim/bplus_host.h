@@ -46,6 +46,12 @@ struct BpJob {
   std::string data;  // Download: the file sent, and what a resume is checked against
 
   bool sendPlus = true;  // false: Classic B, no '+' packet
+  // A picture session: after the '+' exchange the data packets follow at
+  // once (no transfer request, no "TI"), then "TC". With rawSignature the
+  // data's first six bytes go as plain characters after the ENQ answer and
+  // the rest in Classic B packets.
+  bool picture = false;
+  bool rawSignature = false;
   // The host's transport parameters (up to 17 bytes; fewer are sent as given).
   std::string params = DefaultParams();
   bool fileInfo = true;     // send "TI" with the size when both sides offered file information
@@ -113,6 +119,7 @@ class BpHost {
   void AfterAllAcked();
   void Merge(const std::string& theirs);
   void RequestTransfer();
+  void AfterParameters();
   void StartData(int64_t from, bool rewound);
   void Resume(const std::string& text);
   void Finish(bool ok, const std::string& why);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
-                                         "forums.txt",   "script.txt",   "services.txt"};
+                                         "forums.txt",   "script.txt",   "services.txt", "pictures.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -472,7 +472,7 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt", "pictures.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
@@ -480,7 +480,8 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
       !LoadStrictScript(base + "script.txt", false, fx.script, error) ||
-      !LoadServicesFixture(base + "services.txt", fx.services, error))
+      !LoadServicesFixture(base + "services.txt", fx.services, error) ||
+      !LoadPictureFixture(base + "pictures.txt", base, fx.pictures, error))
     return false;
   ReadText(base + "greeting.txt", fx.greeting);
   ReadText(base + "whatsnew.txt", fx.whatsNew);

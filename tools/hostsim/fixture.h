@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/picture_fixture.h"
 #include "tools/hostsim/script_fixture.h"
 #include "tools/hostsim/services_fixture.h"
 
@@ -98,6 +99,7 @@ struct Fixture {
   std::vector<ForumSpec> forums;  // forums.txt
   StrictScript script;            // script.txt, or the --script file
   std::vector<GoServiceSpec> services;  // services.txt
+  std::vector<PictureSpec> pictures;  // pictures.txt
 
   Fixture();  // the built-in defaults (network texts, greeting)
 
@@ -116,6 +118,7 @@ std::string NormaliseNumber(const std::string& number);
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
 // whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and
 // services.txt (each
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and pictures.txt (each
 // optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.

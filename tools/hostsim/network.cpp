@@ -62,9 +62,12 @@ void NetworkFront::Unexpected(const std::string& what, uint8_t c) {
 }
 
 void NetworkFront::Input(uint8_t byte) {
-  const uint8_t c = byte & 0x7F;
+  // A B+ transfer needs all eight bits; the dialogue is 7-bit text.
+  const bool transfer = state_ == State::Service && session_ && session_->InTransfer();
+  const uint8_t c = transfer ? byte : byte & 0x7F;
   // The networks take XON and XOFF from the terminal as flow control.
   if (c == 0x13 || c == 0x11) {
+    world_.transcript.Event(c == 0x13 ? "XOFF: output held" : "XON: output goes on");
     world_.output.SetHold(Output::kXoffHold, c == 0x13);
     return;
   }
