@@ -69,12 +69,8 @@ std::string Stats() {
   return text;
 }
 
-// What AwaitAnswer gives when a signal asked the program to end meanwhile.
-constexpr char kEndedBySignal = '\0';
+}  // namespace
 
-// The 30-second wait of a question: returns the upper-cased key that answer
-// accepted, or nothing when the time ran out. With attention set the
-// success cue sounds every 2 seconds while it waits.
 std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>& accept) {
   OnlineUi& ui = TheOnlineUi();
   EventTimer timer;
@@ -92,8 +88,6 @@ std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>&
     lastSecond = second;
   }
 }
-
-}  // namespace
 
 std::string ConnectingLine(int screenCols) {
   // Padded as a text: the two switches take no column, so the clock's
