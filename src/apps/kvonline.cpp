@@ -18,6 +18,7 @@
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
+#include "passes/mail_exchange.h"
 #include "platform/screen/keyboard.h"
 #include "passes/navigation.h"
 #include "passes/pass_steps.h"
@@ -51,6 +52,8 @@ void PlugInParts(SessionContext& session) {
   session.parts.showPicture = ShowGifAndSave;
   // Through the steps' table, so a test's recorder sees it as the drivers'.
   session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
+  session.parts.exchangeMail = ExchangeMail;
+  session.parts.mailPass = MailPass;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

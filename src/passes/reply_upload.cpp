@@ -1,5 +1,6 @@
 #include "passes/reply_upload.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -151,22 +152,20 @@ void Log(const std::string& line) { WriteActivityLog(line); }
 
 std::string Name(const std::string& path) { return std::string(BareName(path)); }
 
-// The REP file written anew with the replies not sent, each laid out as the
-// front end writes it. The bytes of each are taken from the file as it is.
-bool KeepUnsent(const Upload& up, const std::vector<std::pair<int64_t, int64_t>>& replies, int64_t restFrom) {
-  Bytes data;
-  if (ReadWholeFile(up.repPath, data) != 0) return false;
+// Replies of the file's bytes, each laid out as the front end writes it
+// (an empty line before each, and after each end line), and the bytes from
+// restFrom to the end.
+std::string Replies(const Bytes& data, const std::vector<std::pair<int64_t, int64_t>>& ranges, int64_t restFrom) {
   const auto size = static_cast<int64_t>(data.size());
   auto bytes = [&](int64_t from, int64_t to) {
+    from = std::clamp<int64_t>(from, 0, size);
+    to = std::clamp<int64_t>(to, from, size);
     return std::string(reinterpret_cast<const char*>(data.data()) + from, static_cast<size_t>(to - from));
   };
   std::string out;
-  for (auto [from, to] : replies) {
-    if (from < 0 || from > to || to > size) return false;
-    out += "\r\n" + bytes(from, to) + "\r\n";
-  }
+  for (auto [from, to] : ranges) out += "\r\n" + bytes(from, to) + "\r\n";
   if (restFrom < size) out += "\r\n" + bytes(restFrom, size);
-  return ReplaceFile(up.repPath, out) == 0;
+  return out;
 }
 
 CopyAuthor Author() {
@@ -174,10 +173,11 @@ CopyAuthor Author() {
   return host ? CopyAuthor{host->UserName(), host->UserId()} : CopyAuthor{};
 }
 
-void SaveCopies(const Upload& up, const std::vector<int64_t>* only) {
+// Copies of all the file's replies, or of these only (reply-file text).
+void SaveCopies(const Upload& up, const std::string* only) {
   ForumNode* forum = CurrentForum();
   if (!forum || !forum->SaveSentReplies()) return;
-  const bool ok = only ? SaveSentCopy(up.repPath, Author(), *only) : SaveSentCopy(up.repPath, Author());
+  const bool ok = only ? SaveSentCopyOf(up.repPath, *only, Author()) : SaveSentCopy(up.repPath, Author());
   if (!ok) Log("*Saved copies FAILED - " + Name(SavedCopyPath(up.repPath)) + " could not be written");
 }
 
@@ -198,17 +198,22 @@ void KeepTheRest(Upload& up, int64_t restFrom) {
   const int64_t size = FileSizeOf(up.repPath);
   // The copies are of every reply that leaves the file: those of this run
   // and those an earlier run sent before the mark.
-  std::vector<int64_t> sent;
+  std::vector<std::pair<int64_t, int64_t>> sent;
   if (up.resume > 0) {
     LineReader lines;
     if (lines.Open(up.repPath) == 0)
       for (const ReplyBlock& b : ScanReplies(lines, false, HeaderTest::Trimmed))
-        if (b.header.start < up.resume) sent.push_back(b.header.start);
+        if (b.header.start < up.resume) sent.emplace_back(b.header.start, b.next);
   }
   for (const SentReply& r : up.replies)
-    if (r.sent) sent.push_back(r.start);
-  SaveCopies(up, &sent);
-  if (!KeepUnsent(up, keep, restFrom)) {
+    if (r.sent) sent.emplace_back(r.start, r.next);
+  Bytes data;
+  const bool read = ReadWholeFile(up.repPath, data) == 0;
+  if (read) {
+    const std::string copies = Replies(data, sent, size);
+    SaveCopies(up, &copies);
+  }
+  if (!read || ReplaceFile(up.repPath, Replies(data, keep, restFrom)) != 0) {
     // The old file stays, and the mark with it: the next run starts after
     // the last reply of the unbroken run and posts again what followed.
     Log("*Replies KEPT - Error writing " + Name(up.repPath) + "; replies after the first not sent go again");

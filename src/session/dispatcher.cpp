@@ -50,12 +50,6 @@ int HostPosition() {
   return 0;
 }
 
-// The mail waiting for the user on either side: the log-on saw the notice,
-// or replies wait in CISMAIL.REP in the current directory.
-bool OutboxOrNoticeMail(SessionWindow& w) {
-  return w.MailWaitingSeen() || FileExists(ResolveDosName("CISMAIL.REP"));
-}
-
 void RunManualTerminal(SessionWindow& w) {
   RunTimedTerminal(w);
   w.SetTerminalAtEnd(false);
@@ -88,6 +82,8 @@ std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>&
     lastSecond = second;
   }
 }
+
+bool HasOutboxMail(SessionWindow& w) { return w.MailWaitingSeen() || FileExists(ResolveDosName("CISMAIL.REP")); }
 
 std::string ConnectingLine(int screenCols) {
   // Padded as a text: the two switches take no column, so the clock's
@@ -174,7 +170,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     bool forumPass = mode == PassMode::Auto1 || mode == PassMode::Auto2 || mode == PassMode::SingleForum1 ||
                      mode == PassMode::SingleForum2;
     host = CurrentHost();
-    if (forumPass && host && host->MailFirst() && (Config().BriefLogOn() || OutboxOrNoticeMail(w))) {
+    if (forumPass && host && host->MailFirst() && (Config().BriefLogOn() || HasOutboxMail(w))) {
       talk::StartStepTimer(w);
       parts.exchangeMail(w);
       LogStepTime("CISMAIL", talk::StepTimerSeconds(w));

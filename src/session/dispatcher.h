@@ -38,6 +38,10 @@ bool WaitTimeoutHook(SessionWindow& w);
 inline constexpr char kEndedBySignal = '\0';
 std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>& accept);
 
+// Mail to exchange on either side: the log-on saw the mail notice, or
+// CISMAIL.REP (the outbox) lies in the current directory.
+bool HasOutboxMail(SessionWindow& w);
+
 // The status-row texts.
 std::string ConnectingLine(int screenCols);
 std::string AutomaticLine(int screenCols);

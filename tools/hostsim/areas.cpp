@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/strict_script.h"
@@ -13,6 +14,7 @@ CommandRegistry ServiceCommands() {
   RegisterStrictScript(r);
   RegisterForums(r);
   RegisterForumEditor(r);
+  RegisterMail(r);
   RegisterForumIndex(r);
   RegisterMailOptions(r);
   RegisterProfile(r);

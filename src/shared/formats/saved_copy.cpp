@@ -1,7 +1,5 @@
 #include "shared/formats/saved_copy.h"
 
-#include <algorithm>
-
 #include "shared/formats/line_reader.h"
 #include "shared/formats/markers.h"
 #include "shared/formats/reply_file.h"
@@ -48,28 +46,21 @@ int WriteSavedCopyHeader(TextWriter& out, std::string_view header, bool mail, co
 
 namespace {
 
-bool CopyReplies(std::string_view replyPath, const CopyAuthor& author, const std::vector<int64_t>* only,
+bool CopyReplies(LineReader& reply, std::string_view obsPath, bool mail, const CopyAuthor& author,
                  const CopyStamp* at) {
-  const bool mail = IsMailReplyFile(replyPath);
-  const std::string obsPath = SavedCopyPath(replyPath);
-  // The reply file is opened first, so one that cannot be read leaves no
-  // empty OBS file behind.
-  LineReader reply;
-  if (reply.Open(replyPath) != 0) return false;
   if (FileExists(obsPath)) StripCtrlZ(obsPath);
   TextWriter obs;
   if (obs.Append(obsPath) != 0) return false;
   bool ok = true;
   TextLine header;
   while (ok && NextReplyHeader(reply, header)) {
-    const bool copied = !only || std::find(only->begin(), only->end(), header.start) != only->end();
-    if (copied && WriteSavedCopyHeader(obs, header.text, mail, at ? *at : StampNow(), author) != 0) ok = false;
+    if (WriteSavedCopyHeader(obs, header.text, mail, at ? *at : StampNow(), author) != 0) ok = false;
     // A file sent as mail has no body; the next header follows it.
     if (mail && IsUploadMailHeader(header.text)) continue;
     TextLine line;
     BodyLine kind;
     while (ok && (kind = NextBodyLine(reply, line)) == BodyLine::Text) {
-      if (copied && obs.WriteLine(line.text) != 0) ok = false;
+      if (obs.WriteLine(line.text) != 0) ok = false;
     }
   }
   if (reply.Error() != 0) ok = false;
@@ -81,12 +72,18 @@ bool CopyReplies(std::string_view replyPath, const CopyAuthor& author, const std
 }  // namespace
 
 bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at) {
-  return CopyReplies(replyPath, author, nullptr, at);
+  // The reply file is opened first, so one that cannot be read leaves no
+  // empty OBS file behind.
+  LineReader reply;
+  if (reply.Open(replyPath) != 0) return false;
+  return CopyReplies(reply, SavedCopyPath(replyPath), IsMailReplyFile(replyPath), author, at);
 }
 
-bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const std::vector<int64_t>& headerStarts,
-                  const CopyStamp* at) {
-  return CopyReplies(replyPath, author, &headerStarts, at);
+bool SaveSentCopyOf(std::string_view replyPath, std::string replies, const CopyAuthor& author,
+                    const CopyStamp* at) {
+  LineReader reply;
+  reply.Open(MemorySource(std::move(replies)));
+  return CopyReplies(reply, SavedCopyPath(replyPath), IsMailReplyFile(replyPath), author, at);
 }
 
 }  // namespace kv
