@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/libraries.h"
 #include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
@@ -14,6 +15,7 @@ CommandRegistry ServiceCommands() {
   RegisterStrictScript(r);
   RegisterForums(r);
   RegisterForumEditor(r);
+  RegisterLibraries(r);
   RegisterMail(r);
   RegisterForumIndex(r);
   RegisterMailOptions(r);
