@@ -12,6 +12,7 @@
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/message_fixture.h"
 
 namespace kv::hostsim {
 namespace {
@@ -108,6 +109,26 @@ TEST(ForumEditor, PostsRepliesAndMail) {
   EXPECT_EQ(board->mail[0].to, "70000,200");
   EXPECT_EQ(board->mail[0].subject, "About disks");
   EXPECT_EQ(board->mail[0].text, std::vector<std::string>{"Mail text."});
+}
+
+TEST(ForumEditor, RepliesToAStoredMessage) {
+  Fixture fx = World();
+  MessageSpec m;
+  m.number = 500;
+  m.section = 3;
+  m.from = "Ann Lee 70000,300";
+  m.subject = "Old thread";
+  fx.forums[0].messages = {m};
+  Harness h(fx);
+  InForum(h);
+  Say(h, "REPLY 500", "done)");
+  Type(h, {"Still here."});
+  Say(h, "/POST", "Forum !\a");
+  ASSERT_EQ(Posts(h).size(), 1u);
+  EXPECT_EQ(Posts(h)[0].to, "Ann Lee 70000,300");
+  EXPECT_EQ(Posts(h)[0].subject, "Old thread");
+  EXPECT_EQ(Posts(h)[0].section, 3);
+  EXPECT_TRUE(h.Errors().empty()) << h.Text();
 }
 
 TEST(ForumEditor, IsStrict) {

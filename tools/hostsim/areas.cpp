@@ -2,6 +2,7 @@
 
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/messages.h"
 #include "tools/hostsim/libraries.h"
 #include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
@@ -15,6 +16,8 @@ CommandRegistry ServiceCommands() {
   RegisterStrictScript(r);
   RegisterForums(r);
   RegisterForumEditor(r);
+  RegisterMessages(r);
+  RegisterWhatsNew(r);
   RegisterLibraries(r);
   RegisterMail(r);
   RegisterForumIndex(r);

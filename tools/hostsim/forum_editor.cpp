@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/message_fixture.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
 
@@ -48,9 +49,17 @@ const BoardMessage* Posted(Session& s, int64_t number) {
   return nullptr;
 }
 
+// A message of the forum's messages (messages.txt).
+const MessageSpec* Stored(Session& s, int64_t number) {
+  for (const MessageSpec& m : Forum(s).messages)
+    if (m.number == number) return &m;
+  return nullptr;
+}
+
 bool Known(Session& s, int64_t number) {
   const ForumSpec& f = Forum(s);
-  return (f.firstNumber > 0 && number >= f.firstNumber && number <= f.lastNumber) || Posted(s, number);
+  return (f.firstNumber > 0 && number >= f.firstNumber && number <= f.lastNumber) || Posted(s, number) ||
+         Stored(s, number);
 }
 
 int64_t NextNumber(Session& s) {
@@ -210,10 +219,19 @@ void Post(Session& s, const std::string& args) {
     if (w.to || w.subject || w.section)
       s.world().transcript.Error("editor: /POST of a reply names TO:, SUB: or SEC:, which a reply takes from #" +
                                  std::to_string(e.replyTo));
-    const BoardMessage* original = Posted(s, e.replyTo);
-    m.to = original ? original->from : "";
-    m.subject = original ? original->subject : "#" + std::to_string(e.replyTo);
-    m.section = original ? original->section : f.sections.empty() ? 0 : f.sections.front().number;
+    const int firstSection = f.sections.empty() ? 0 : f.sections.front().number;
+    if (const BoardMessage* posted = Posted(s, e.replyTo)) {
+      m.to = posted->from;
+      m.subject = posted->subject;
+      m.section = posted->section;
+    } else if (const MessageSpec* stored = Stored(s, e.replyTo)) {
+      m.to = stored->from;
+      m.subject = stored->subject.substr(0, kSubjectMax);
+      m.section = stored->section;
+    } else {
+      m.subject = "#" + std::to_string(e.replyTo);
+      m.section = firstSection;
+    }
   } else {
     if (!w.subject || Trim(*w.subject).empty())
       return EditorRefuses(s, "/POST of a new message without SUB:", "% A subject is needed\r\n");

@@ -2,7 +2,8 @@
 // The forum editor: how a message gets into a forum.
 //
 // At the forum prompt COMP (a new message) or REPLY n (an answer to message
-// n; "% No such message" when the forum has none) opens the editor with
+// n of the forum's messages.txt, of its numbers range, or posted on this
+// line; "% No such message" otherwise) opens the editor with
 // "Enter message text (/POST or /EXIT when done)". Every line after it is
 // the message's text, until a line that begins with "/" (a line of text
 // that should begin with "/" is sent with a blank before it):
