@@ -153,7 +153,11 @@ std::vector<Case> Cases() {
     // After it: the greeting held back.
     cases.push_back({std::string(name) + "AfterTheLogOn", sig, Held("greeting"), "* log-on ", inLogOn});
     // During the log-off: the goodbye held back; the session had begun.
-    cases.push_back({std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff});
+    // The log-off waits 15 program seconds for the goodbye: at real time
+    // the signal lands inside that wait even on a loaded machine.
+    Case off{std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff};
+    off.clockRate = "1";
+    cases.push_back(off);
   }
   // A modem that keeps the call when DTR drops is hung up with its own
   // command.
