@@ -44,6 +44,12 @@ void MakeHome(const std::string& dir, const Home& home);
 void StartHostsim(testutil::Process& hostsim, const std::string& dir, const hostsim::Fixture& world,
                   const std::string& clockRate, std::string& port);
 
+// kvonline with these arguments, headless, in DIR/host, on the simulated
+// service's port at the given clock rate, with its screen log in
+// DIR/screen.log and its notes in DIR/kvonline.err.
+testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
+                                  const std::vector<std::string>& args, const std::string& clockRate);
+
 // What a run of kvonline left.
 struct RunResult {
   std::string transcript, log, screenLog, notes;
