@@ -39,6 +39,7 @@ struct Row {
   std::vector<std::string> log;            // the activity log, a pattern a line
   bool logInCheck = false;                 // the check looks at the log instead
   std::vector<std::string> events;         // the transcript, in this order
+  std::vector<std::string> errors;         // the transcript's error records, by a part of each
   std::vector<std::string> hostsChanged;   // "[n] Field = value" after the run; all else unchanged
   std::vector<std::string> forumsChanged;
   std::map<std::string, std::string> files;  // file under the home folder -> a pattern its text holds
@@ -57,7 +58,9 @@ TEST_P(Road, EndToEnd) {
   SCOPED_TRACE("transcript:\n" + r.transcript + "\nscreen log:\n" + r.screenLog + "\nkvonline:\n" + r.notes);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.hostsimExit, 0);
-  EXPECT_EQ(TranscriptErrors(r.transcript), std::vector<std::string>{});
+  const std::vector<std::string> errors = TranscriptErrors(r.transcript);
+  ASSERT_EQ(errors.size(), row.errors.size()) << "transcript errors";
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(row.errors[i]), std::string::npos) << errors[i];
   if (!row.logInCheck) {
     ASSERT_NO_FATAL_FAILURE(ExpectLog(r.activityLog, row.log));
   }
@@ -297,14 +300,14 @@ Row FirstPass() {
   r.log = {kNewLog, "", kDemoOn + "AUTO_1" + kAt, kSystem, "~Download CM030593.1 Successful",
            " CISMAIL +\\d\\d:\\d\\d:\\d\\d", "~Download KVDEMO.BIN Successful", "~Upload   NOTES.TXT Successful",
            " IBMNET +\\d\\d:\\d\\d:\\d\\d", kOff};
-  r.events = {"READ ALL", "mail: sent to 70000,200", "GO IBMNET", "REA NUM:4699",
+  r.events = {"READ ALL", "mail: sent to 70000,200", "GO IBMNET", "REA NUM:4699", "posted in reply to #4701",
               "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent", "upload NOTES.TXT to library 2", "OFF received"};
-  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] WaitingArrived = 1", "[1] PendingFlags = 4"};
+  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] WaitingArrived = 1", "[1] PendingFlags = 0"};
   r.files = {{"ibmnet/IBMNET.MES", "Sb: Your modem question[^]*Sb: Disk utilities[^]*Sb: Forum rules[^]*Sb: Keep this one"},
              {"host/CISMAIL.MES", "Subj:  Welcome to Kivra"}};
   r.check = [](const RoadResult& res) {
     ExpectTransfers(res);
-    for (const char* gone : {"ibmnet/IBMNET.GET", "host/CISMAIL.REP"})
+    for (const char* gone : {"ibmnet/IBMNET.GET", "ibmnet/IBMNET.REP", "host/CISMAIL.REP"})
       EXPECT_FALSE(std::filesystem::exists(res.dir + "/" + gone)) << gone;
   };
   return r;
@@ -391,15 +394,19 @@ Row DroppedLineRuns() {
   r.name = "PassesResumeAfterDroppedLines";
   r.spec.runs = 3;
   r.spec.againArgs = r.spec.args;
+  // The simulated account says mail is waiting at every log-on, so every
+  // run reads the (empty) mailbox: appended, the first run's letters stay.
+  r.spec.hostFields.push_back("AppendMail=1");
   r.spec.prepare = [](const std::string& dir) {
     PrepareWholePass(dir);
     for (const char* subject : {"Second answer", "Third answer"})
       testutil::Tool({KV_KVFMT, "reply", dir + "/ibmnet/IBMNET.REP", std::string(";COMP;;All;") + subject + ";1"},
                      std::string(subject) + ": a line of text\nand another.\n");
   };
-  // The first reply's command line, its two lines, the end and the second
-  // reply's command line and first line: the drop comes inside the second.
-  r.spec.worldFiles = {{"faults.txt", "drop upload-byte n=110\ndrop cmd:DOW after=12000\n"}};
+  // The drop comes on the CR that ends the second reply's first line (the
+  // first reply's command line, its two lines and /POST, then COMP are the
+  // 59 bytes before it), so nothing of that line is left in flight.
+  r.spec.worldFiles = {{"faults.txt", "drop upload-byte n=89\ndrop cmd:DOW after=12000\n"}};
   r.spec.betweenRuns = [](int run, const RoadResult& sofar) {
     if (run == 1) {
       EXPECT_TRUE(std::filesystem::exists(sofar.dir + "/ibmnet/IBMNET.FLG")) << "the resume mark";
@@ -410,9 +417,16 @@ Row DroppedLineRuns() {
     }
   };
   r.logInCheck = true;
+  // The rest of the reply kvonline had sent on its way when the carrier
+  // went reaches the modem, which takes no text.
+  r.errors = {"modem: ignored \"and another.\"", "modem: ignored \"/POST TO:\"All\" SUB:\"Second answer\""};
   r.events = {"fault: carrier drop at upload-byte", "fault: carrier drop at cmd:DOW",
               "resume from 2048: the check matches", "download KVDEMO.BIN as KVDEMO.BIN: 3138 bytes sent"};
-  r.forumsChanged = {"[1] NewMessagesArrived = 1", "[1] WaitingArrived = 1", "[1] PendingFlags = 0"};
+  // An aborted run writes no forum record back, and a later pass leaves the
+  // bit of a request file that is gone: the GET's and the replies' bits
+  // (8 and 4) stay, and the first run's arrivals are not marked. (Not as a
+  // clean run leaves it; see the issue's note.)
+  r.forumsChanged = {"[1] PendingFlags = 12"};
   r.check = [](const RoadResult& res) {
     ExpectTransfers(res);
     for (const char* gone : {"ibmnet/IBMNET.GET", "ibmnet/IBMNET.REP", "ibmnet/IBMNET.FLG", "host/CISMAIL.REP"})
@@ -435,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Road, ::testing::Values(ProfilePass(), ProfilePa
                                                          CustomPass(), Mail(), MessageWork(), LibraryWork(),
                                                          DroppedDownload(), NoisyTransfers(), FirstPass(),
                                                          SecondPass(), SingleForumFirstPass(),
-                                                         SingleForumSecondPass(), ServicesPass()),
+                                                         SingleForumSecondPass(), ServicesPass(), DroppedLineRuns()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
