@@ -18,9 +18,11 @@
 #include "gif/svga_detect.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
+#include "passes/mail_exchange.h"
 #include "platform/screen/keyboard.h"
 #include "passes/navigation.h"
 #include "passes/pass_steps.h"
+#include "scripts/interpreter.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
 #include "session/connection.h"
@@ -46,9 +48,12 @@ void PlugInParts(SessionContext& session) {
   session.parts.conferenceKey = ConferenceKey;
   session.parts.makeTransfer = bplus::MakeSessionTransfer;
   session.parts.sendGo = SendGo;
+  session.parts.runScript = RunScript;
   session.parts.showPicture = ShowGifAndSave;
   // Through the steps' table, so a test's recorder sees it as the drivers'.
   session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
+  session.parts.exchangeMail = ExchangeMail;
+  session.parts.mailPass = MailPass;
 }
 
 int OnlineMain(const std::vector<std::string>& args) {

@@ -91,6 +91,9 @@ void BPlusProtocol::SendTerminalId(int rows, int columns) {
 
 void BPlusProtocol::OfferTransfer(char direction, std::string_view localName) {
   offer_ = Offer{direction, std::string(localName)};
+  // A new request: the outcome of the last one no longer tells anything,
+  // so a transfer that never starts cannot pass for a finished one.
+  transferOk_ = false;
 }
 
 bool BPlusProtocol::OfferMatches(char direction, const std::string& name) const {

@@ -82,6 +82,13 @@ void SetCurrentHost(HostRecord* host) { State().current = host; }
 
 std::string HostsPath() { return DataFilePath(kHostsFileName); }
 
+std::string CurrentDownloadDir() {
+  const HostRecord* host = CurrentHost();
+  if (!host) return {};
+  std::string dir = host->DownloadDir();
+  return dir.empty() ? host->HostDir() : dir;
+}
+
 void InitHostDatabase() {
   std::string dir = Config().DataDir();
   if (dir.empty()) dir = CurrentDirectory();  // empty when it cannot be read

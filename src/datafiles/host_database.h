@@ -24,6 +24,10 @@ void SetCurrentHost(HostRecord* host);
 
 std::string HostsPath();
 
+// Where files from the current host land: its download directory, or its
+// host directory when that is empty (never the root); empty without a host.
+std::string CurrentDownloadDir();
+
 // Start-up: the data directory from the configuration's DataDir (the current
 // directory when that is empty), an empty list, then LoadHosts.
 void InitHostDatabase();

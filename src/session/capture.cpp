@@ -176,6 +176,16 @@ void Capture::Line(std::string_view text) {
   if (open_) Put(std::string(text) + "\r\n");
 }
 
+bool Capture::Flush() {
+  if (!open_) return false;
+  int err = file_.Flush();
+  if (err != 0) {
+    Fail(err);
+    return false;
+  }
+  return true;
+}
+
 int64_t Capture::Length() { return open_ ? file_.Length() : -1; }
 
 Capture& TheCapture() { return TheSession().capture; }

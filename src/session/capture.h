@@ -81,6 +81,10 @@ class Capture {
   void Text(std::string_view text);
   void Line(std::string_view text);
   void ClearLine() { line_.clear(); }
+  // Puts what the buffer holds into the file now; false when no capture is
+  // open or the write failed (which closes the capture, as any failed write
+  // does).
+  bool Flush();
 
   bool IsOpen() const { return open_; }
   const std::string& Name() const { return name_; }
@@ -126,5 +130,6 @@ inline void CaptureLine(std::string_view text) { TheCapture().Line(text); }
 inline bool CaptureOpen() { return TheCapture().IsOpen(); }
 inline int64_t CaptureLength() { return TheCapture().Length(); }
 inline bool CaptureFailed() { return TheCapture().Failed(); }
+inline bool FlushCapture() { return TheCapture().Flush(); }
 
 }  // namespace kv

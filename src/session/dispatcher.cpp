@@ -50,12 +50,6 @@ int HostPosition() {
   return 0;
 }
 
-// The mail waiting for the user on either side: the log-on saw the notice,
-// or replies wait in CISMAIL.REP in the current directory.
-bool OutboxOrNoticeMail(SessionWindow& w) {
-  return w.MailWaitingSeen() || FileExists(ResolveDosName("CISMAIL.REP"));
-}
-
 void RunManualTerminal(SessionWindow& w) {
   RunTimedTerminal(w);
   w.SetTerminalAtEnd(false);
@@ -69,12 +63,8 @@ std::string Stats() {
   return text;
 }
 
-// What AwaitAnswer gives when a signal asked the program to end meanwhile.
-constexpr char kEndedBySignal = '\0';
+}  // namespace
 
-// The 30-second wait of a question: returns the upper-cased key that answer
-// accepted, or nothing when the time ran out. With attention set the
-// success cue sounds every 2 seconds while it waits.
 std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>& accept) {
   OnlineUi& ui = TheOnlineUi();
   EventTimer timer;
@@ -93,7 +83,7 @@ std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>&
   }
 }
 
-}  // namespace
+bool HasOutboxMail(SessionWindow& w) { return w.MailWaitingSeen() || FileExists(ResolveDosName("CISMAIL.REP")); }
 
 std::string ConnectingLine(int screenCols) {
   // Padded as a text: the two switches take no column, so the clock's
@@ -180,7 +170,7 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w) {
     bool forumPass = mode == PassMode::Auto1 || mode == PassMode::Auto2 || mode == PassMode::SingleForum1 ||
                      mode == PassMode::SingleForum2;
     host = CurrentHost();
-    if (forumPass && host && host->MailFirst() && (Config().BriefLogOn() || OutboxOrNoticeMail(w))) {
+    if (forumPass && host && host->MailFirst() && (Config().BriefLogOn() || HasOutboxMail(w))) {
       talk::StartStepTimer(w);
       parts.exchangeMail(w);
       LogStepTime("CISMAIL", talk::StepTimerSeconds(w));

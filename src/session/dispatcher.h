@@ -5,6 +5,8 @@
 // through which the session engine asks the user what to do after Esc, a
 // lost carrier or an expired wait.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,17 @@ void RunSession(PassMode mode, const std::string& argument, SessionWindow& w);
 bool AbortHook(SessionWindow& w);
 // The question after an expired wait; true: abort.
 bool WaitTimeoutHook(SessionWindow& w);
+
+// The 30-second wait of the online questions: the upper-cased key that
+// accept took, or nothing when the time ran out (kEndedBySignal when a
+// signal asked the program to end meanwhile). With attention set the
+// success cue sounds every 2 seconds while it waits.
+inline constexpr char kEndedBySignal = '\0';
+std::optional<char> AwaitAnswer(bool attention, const std::function<bool(char)>& accept);
+
+// Mail to exchange on either side: the log-on saw the mail notice, or
+// CISMAIL.REP (the outbox) lies in the current directory.
+bool HasOutboxMail(SessionWindow& w);
 
 // The status-row texts.
 std::string ConnectingLine(int screenCols);

@@ -23,7 +23,8 @@ class HostTransfer {
   virtual void SendTerminalId(int rows, int columns) = 0;
   // The step that asks the host for a file names the direction ('D' the
   // host sends, 'U' we send) and the local file; only a request for it
-  // may use that name (and only an offered file is ever uploaded).
+  // may use that name (and only an offered file is ever uploaded). An
+  // offer clears the outcome of the last transfer.
   virtual void OfferTransfer(char direction, std::string_view localName);
   virtual void WithdrawOffer() {}
   // The outcome of the last transfer request.

@@ -91,6 +91,8 @@ struct SessionContext {
 
   // The passes' state (made by the passes when first needed).
   std::unique_ptr<LayerState> passState;
+  // The script interpreter's runs (made by it when first needed).
+  std::unique_ptr<LayerState> scriptState;
 };
 
 // The installed context (the built-in one when none is).

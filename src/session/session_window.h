@@ -110,6 +110,7 @@ class SessionWindow : public CommandWindow {
 
   void SetAbortHook(AbortHook hook) { abortHook_ = std::move(hook); }
   void SetTimeoutHook(TimeoutHook hook) { timeoutHook_ = std::move(hook); }
+  const TimeoutHook& CurrentTimeoutHook() const { return timeoutHook_; }
   void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
   void SetSendHook(SendHook hook) { sendHook_ = std::move(hook); }
   // The error procedure in the form the logs and the port reporter take.
@@ -318,7 +319,7 @@ class SessionWindow : public CommandWindow {
   bool sysOpInLobby_ = false;
   EventTimer stepTimer_;
   PassMode passMode_ = PassMode::Manual;
-  // The script object joins here with the script interpreter.
+  // The script itself is the interpreter's (in the session context).
   bool scriptStop_ = false;
   std::string forumLabel_;
   std::unique_ptr<Menu> menuBar_;

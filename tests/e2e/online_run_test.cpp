@@ -49,6 +49,8 @@ struct Case {
 
   std::vector<std::string> log;               // the whole activity log, a pattern a line
   std::string sent;                           // every byte sent, in order, escaped as in the transcript
+  std::string sentPattern;                    // in place of sent: a pattern for all of it (B+ bytes vary)
+  std::map<std::string, std::string> hostFiles;  // host-directory files written before the run
   std::vector<std::string> transcriptErrors;  // the error records, by a part of each
   std::vector<std::string> shown;             // texts in the screen log
   std::vector<std::string> notShown;
@@ -98,6 +100,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
     return std::find(c.fullFiles.begin(), c.fullFiles.end(), name) != c.fullFiles.end();
   };
   if (!c.keys.empty()) Write(dir + "/keys.txt", c.keys);
+  for (const auto& [name, text] : c.hostFiles) Write(host + "/" + name, text);
 
   Process hostsim;
   std::string port;
@@ -142,7 +145,8 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
     if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sent += line.substr(3, line.size() - 4);
     if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
   }
-  EXPECT_EQ(sent, c.sent);
+  if (c.sentPattern.empty()) EXPECT_EQ(sent, c.sent);
+  else EXPECT_TRUE(std::regex_match(sent, std::regex(c.sentPattern))) << sent;
   ASSERT_EQ(errors.size(), c.transcriptErrors.size()) << transcript;
   for (size_t i = 0; i < errors.size(); ++i)
     EXPECT_NE(errors[i].find(c.transcriptErrors[i]), std::string::npos) << errors[i];
@@ -303,10 +307,41 @@ Case MailWaiting() {
   c.name = "MailWaitingSeen";
   c.hostFields = {"MailFirst=1"};
   c.world.accounts[0].mailWaiting = true;
-  // The mail exchange is fetched first because the log-on saw the notice.
-  c.log = {kNewLog, "", kOn, kSystem, " CISMAIL             00:00:00", kOff};
-  c.sent = kLogOnA + R"(OFF\rOFF\r)";
-  c.notes = {"ExchangeMail"};
+  // The mail exchange is fetched first because the log-on saw the notice;
+  // the mailbox is empty.
+  c.log = {kNewLog, "", kOn, kSystem, R"( CISMAIL             00:00:0\d)", kOff};
+  c.sent = kLogOnA + R"(GO MAIL\rREAD ALL\rOFF\rOFF\r)";
+  c.files = {{"CISMAIL.MES", "^\r\n \xCCSOM\xB9\\|05-Mar-93\\|07:0\\d:\\d\\d\r\n\r\n\\s*No messages pending\r\n\\s*$"}};
+  return c;
+}
+
+// kvonline /PM: a text and a binary letter fetched (the binary one by B+
+// into the download directory) and deleted on the service, then the outbox
+// sent and gone.
+Case MailPass() {
+  Case c;
+  c.name = "MailPassExchangesMail";
+  c.args = {"/PM"};
+  c.world.accounts[0].mailWaiting = true;
+  hostsim::MailLetter text;
+  text.to = testutil::kWorldUserId;
+  text.subject = "Lunch";
+  text.lines = {"See you at noon.", "Jane"};
+  hostsim::MailLetter binary = text;
+  binary.subject = "Sheet";
+  binary.binary = true;
+  binary.data = std::string(1500, 'b') + "\x80\xFF\x10\x13";
+  binary.lines.clear();
+  c.world.mail.letters = {text, binary};
+  c.hostFiles = {{"CISMAIL.REP", "\r\n;MAIL;;72222,333;Thanks\r\nThank you.\r\n\xCC" "EOM\xB9\r\n\r\n"}};
+  c.log = {kNewLog, "", R"(\$ON - \(1\) Sim - MAIL 05-Mar-93 07:0\d:\d\d)", kSystem, "~Download .*CM030593\\.1 Successful",
+           R"( CISMAIL             00:00:\d\d)", kOff};
+  c.sentPattern = std::regex_replace(kLogOnA, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
+                  R"(GO MAIL\\rREAD ALL\\rDEL \\rDOW /PROTO:B\\rCM030593\.1\\r.*DEL \\r)"
+                  R"(COMPOSE\\rThank you\.\\r/SEND\\r72222,333\\rThanks\\rY\\rOFF\\rOFF\\r)";
+  c.files = {{"CISMAIL.MES", "Subj:  Lunch\r\n\r\nSee you at noon\\.\r\nJane\r\n[^]*Subj:  Sheet\r\n"},
+             {"CM030593.1", "^b{1500}\x80\xFF\x10\x13$"}};
+  c.absent = {"CISMAIL.REP", "CISMAIL.FLG"};
   return c;
 }
 
@@ -356,7 +391,7 @@ Case FullDisk(const std::string& name, const std::string& file) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlineRun,
-    ::testing::Values(NetworkA(), NetworkB(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
+    ::testing::Values(NetworkA(), NetworkB(), MailPass(), BusyTwice(), NoDialtone(), Silence(), TypedPassword(), WrongPassword(), CarrierDrop(),
                       Esc("Yes", "<Wait 2>y", {kNewLog, kUserAbort}, false),
                       Esc("Enter", "<Wait 2><Enter>", {kNewLog, kUserAbort}, false),
                       Esc("Silence", "", {kNewLog, kUserAbort}, false),

@@ -209,6 +209,12 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"services.txt", "service NEWS 100 News\n", "services.txt:1: PAGES is a number of 0 to 99"},
       {"services.txt", "service NEWS 1 Hot news!\n", "services.txt:1: the title is one line of text without \"!\""},
       {"services.txt", "service NEWS 1 \"two\\r\\nlines\"\n", "services.txt:1: the title is one line of text without \"!\""},
+      {"mail.txt", "from = x\n", "mail.txt:1: unknown setting \"from\" before the first letter"},
+      {"mail.txt", "mode = fast\n", "mail.txt:1: mode is menu or command"},
+      {"mail.txt", "[]\n", "mail.txt:1: a letter begins with [USERID]"},
+      {"mail.txt", "[1,2]\nkind = video\n", "mail.txt:2: kind is text or binary"},
+      {"mail.txt", "[1,2]\nline = \"a\\r\\nb\"\n", "mail.txt:2: a letter's texts are one line of 7-bit text each"},
+      {"mail.txt", "[1,2]\nsize = 3\n", "mail.txt:2: unknown letter setting \"size\""},
   };
   for (const Case& k : cases) {
     TempDir d;
@@ -258,6 +264,27 @@ TEST(Fixture, FilesThatAreNoFilesAreRefusedUnread) {
   }
 }
 
+TEST(Fixture, MailboxesFromMailTxt) {
+  TempDir d;
+  d.Write("mail.txt",
+          "unknown = 99999,999\nmode = menu\n"
+          "[70000,100]\nsubject = \"Lunch\"\nline = \"See you.\"\nline = \"  Jane\"\n"
+          "[70000,100]\nkind = binary\ndownload = refused\nfrom = \"Ann [1,2]\"\ndata = \"PK\\x03\\x04\"\ndata = \"\\xFF\"\n");
+  Fixture fx;
+  std::string error;
+  ASSERT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+  EXPECT_TRUE(fx.mail.menuMode);
+  EXPECT_FALSE(fx.mail.unavailable);
+  EXPECT_EQ(fx.mail.unknown, (std::vector<std::string>{"99999,999"}));
+  ASSERT_EQ(fx.mail.letters.size(), 2u);
+  EXPECT_EQ(fx.mail.letters[0].lines, (std::vector<std::string>{"See you.", "  Jane"}));
+  EXPECT_FALSE(fx.mail.letters[0].binary);
+  EXPECT_TRUE(fx.mail.letters[1].binary);
+  EXPECT_EQ(fx.mail.letters[1].from, "Ann [1,2]");
+  EXPECT_TRUE(fx.mail.letters[1].downloadRefused);
+  EXPECT_EQ(fx.mail.letters[1].data, std::string("PK\x03\x04\xFF", 5));
+}
+
 TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   TempDir d;
   Fixture fx;
@@ -271,7 +298,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt, services.txt, pictures.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, mail.txt, script.txt, services.txt, pictures.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/hostsim/client.h"
+#include "tests/hostsim/service_client.h"
 #include "testutil/hostsim_world.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/areas.h"
@@ -20,6 +20,8 @@ namespace {
 
 using testing::Client;
 using testing::Harness;
+using testing::LogOn;
+using testing::Say;
 
 ForumSpec Forum() {
   ForumSpec f;
@@ -33,28 +35,9 @@ ForumSpec Forum() {
 }
 
 Fixture World(std::vector<ForumSpec> forums = {Forum()}) {
-  Fixture fx = kv::testutil::HostsimWorld();
-  // Past the client's wait after the dial command.
-  fx.modem.dials[kv::testutil::kWorldNumber][0].delayMs = 8000;
+  Fixture fx = testing::ServiceWorld();
   fx.forums = std::move(forums);
   return fx;
-}
-
-// Dials, logs on and waits for the service prompt.
-void LogOn(Harness& h) {
-  Client c(h);
-  ASSERT_EQ(c.DialAttempt(kv::testutil::kWorldNumber), "CONNECT 2400");
-  ASSERT_TRUE(c.LoginA()) << h.Text();
-  ASSERT_TRUE(c.Logon(kv::testutil::kWorldUserId, kv::testutil::kWorldPassword));
-  ASSERT_TRUE(h.WaitFor("!\a"));
-  h.Drain();
-}
-
-// Sends a line and returns everything up to the text that ends the answer.
-std::string Say(Harness& h, const std::string& line, const std::string& until) {
-  h.Send(line + "\r");
-  EXPECT_TRUE(h.WaitFor(until)) << line << "\n" << h.Text();
-  return h.seen();
 }
 
 TEST(Forums, EchoAndLineDiscipline) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/hostsim/client.h"
+#include "tests/hostsim/service_client.h"
 #include "testutil/hostsim_world.h"
 #include "tools/hostsim/areas.h"
 #include "tools/hostsim/forums.h"
@@ -18,27 +18,10 @@ namespace {
 
 using testing::Client;
 using testing::Harness;
+using testing::LogOn;
+using testing::Say;
 
-Fixture World() {
-  Fixture fx = kv::testutil::HostsimWorld();
-  fx.modem.dials[kv::testutil::kWorldNumber][0].delayMs = 8000;
-  return fx;
-}
-
-void LogOn(Harness& h) {
-  Client c(h);
-  ASSERT_EQ(c.DialAttempt(kv::testutil::kWorldNumber), "CONNECT 2400");
-  ASSERT_TRUE(c.LoginA()) << h.Text();
-  ASSERT_TRUE(c.Logon(kv::testutil::kWorldUserId, kv::testutil::kWorldPassword));
-  ASSERT_TRUE(h.WaitFor("!\a"));
-  h.Drain();
-}
-
-std::string Say(Harness& h, const std::string& line, const std::string& until) {
-  h.Send(line + "\r");
-  EXPECT_TRUE(h.WaitFor(until)) << line << "\n" << h.Text();
-  return h.seen();
-}
+Fixture World() { return testing::ServiceWorld(); }
 
 // The picture hook's bytes come between the map's text and its prompt;
 // the region question's answer reaches the hook.
@@ -85,13 +68,13 @@ TEST(ForumIndex, OnlyTheForumsTopicIsKnown) {
 TEST(MailOptions, SetFormsAndTheAddressQuestions) {
   Harness h(World());
   ASSERT_NO_FATAL_FAILURE(LogOn(h));
-  Say(h, "GO MAIL", "Mail !\a");
-  Say(h, "SET RETAIN YES", "Mail !\a");
-  EXPECT_NE(Say(h, "SET RETAIN MAYBE", "Mail !\a").find("% Invalid option"), std::string::npos);
+  Say(h, "GO MAIL", "Mail!\a");
+  Say(h, "SET RETAIN YES", "Mail!\a");
+  EXPECT_NE(Say(h, "SET RETAIN MAYBE", "Mail!\a").find("% Invalid option"), std::string::npos);
   Say(h, "ADDRESS INSERT", "Name: ");
   Say(h, "Ada", "Address: ");
   Say(h, "70000,100", "Comment: ");
-  Say(h, "", "Mail !\a");
+  Say(h, "", "Mail!\a");
   EXPECT_NE(h.Text().find("mail: address book entry \"Ada\" at \"70000,100\""), std::string::npos) << h.Text();
   // The settings menu is strict: a wrong answer stops the service.
   Say(h, "SET", "choice !");

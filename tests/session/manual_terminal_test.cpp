@@ -359,7 +359,7 @@ TEST(ManualTerminal, ScriptsAndAddressesAreOffered) {
   ASSERT_TRUE(t.Run("<Alt-S>LOGON.SCR<Enter><Alt-A><Esc><Esc>"));
   EXPECT_NE(t.Seen(12, "Script name:"), nullptr);
   EXPECT_NE(t.Seen(5, "Current Address Entries"), nullptr);
-  EXPECT_TRUE(t.rig.HostReceived().empty()) << "the script interpreter is not built; nothing is sent";
+  EXPECT_TRUE(t.rig.HostReceived().empty()) << "this rig has no script interpreter; nothing is sent";
 }
 
 // DLE from the service starts a transfer while the terminal runs.

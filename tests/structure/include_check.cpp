@@ -12,7 +12,7 @@
 //   platform/comms    serial ports and the comms kit's timers
 //   platform/printer  the printer ports and other print destinations
 //   platform/video    graphics modes for the picture display
-//   shared, datafiles, session, passes, bplus, frontend, gif, apps
+//   shared, datafiles, session, passes, scripts, bplus, frontend, gif, apps
 // tools/ and tests/ stand outside: they may include anything, and nothing
 // under src/ may include from them.
 //
@@ -32,8 +32,8 @@ namespace {
 
 const std::vector<std::string> kLayers = {
     "platform/dos", "platform/screen", "platform/kit", "platform/comms", "platform/printer", "platform/video",
-    "shared",       "datafiles",       "session",      "passes",         "bplus",            "frontend",
-    "gif",          "apps",
+    "shared",       "datafiles",       "session",      "passes",         "scripts",          "bplus",
+    "frontend",     "gif",             "apps",
 };
 constexpr int kFirstSystemLayer = 6;  // "shared": the system's own code starts here
 

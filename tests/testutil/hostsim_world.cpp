@@ -119,6 +119,19 @@ void WriteHostsimWorld(const Fixture& fx, const std::string& dir) {
   Put(dir, "whatsnew.txt", fx.whatsNew);
   Put(dir, "menu.txt", fx.menu);
 
+  std::ostringstream mail;
+  mail << "mode = " << (fx.mail.menuMode ? "menu" : "command") << "\n";
+  mail << "available = " << (fx.mail.unavailable ? "no" : "yes") << "\n";
+  for (const std::string& u : fx.mail.unknown) mail << "unknown = " << Quoted(u) << "\n";
+  for (const hostsim::MailLetter& l : fx.mail.letters) {
+    mail << "[" << l.to << "]\nkind = " << (l.binary ? "binary" : "text") << "\nfrom = " << Quoted(l.from)
+         << "\nsubject = " << Quoted(l.subject) << "\ndate = " << Quoted(l.date) << "\n";
+    for (const std::string& line : l.lines) mail << "line = " << Quoted(line) << "\n";
+    if (l.binary) mail << "data = " << Quoted(l.data) << "\n";
+    if (l.downloadRefused) mail << "download = refused\n";
+  }
+  Put(dir, "mail.txt", mail.str());
+
   if (!fx.pictures.empty()) {
     std::ostringstream pictures;
     for (const hostsim::PictureSpec& p : fx.pictures) {

@@ -21,7 +21,7 @@ hostsim::Fixture HostsimWorld();
 
 // Writes the world as the files LoadFixture reads (service.txt, modem.txt,
 // networks.txt, accounts.txt, faults.txt, greeting.txt, whatsnew.txt,
-// menu.txt) into dir, which must exist. A failed write fails the test.
+// menu.txt, mail.txt) into dir, which must exist. A failed write fails the test.
 void WriteHostsimWorld(const hostsim::Fixture& world, const std::string& dir);
 
 }  // namespace kv::testutil

@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
-                                         "forums.txt",   "script.txt",   "services.txt", "pictures.txt"};
+                                         "forums.txt",   "mail.txt",     "script.txt",   "services.txt",
+                                         "pictures.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -472,13 +473,14 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "script.txt", "pictures.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "mail.txt", "script.txt", "pictures.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadMailFixture(base + "mail.txt", fx.mail, error) ||
       !LoadStrictScript(base + "script.txt", false, fx.script, error) ||
       !LoadServicesFixture(base + "services.txt", fx.services, error) ||
       !LoadPictureFixture(base + "pictures.txt", base, fx.pictures, error))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/mail_fixture.h"
 #include "tools/hostsim/picture_fixture.h"
 #include "tools/hostsim/script_fixture.h"
 #include "tools/hostsim/services_fixture.h"
@@ -97,6 +98,7 @@ struct Fixture {
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
   std::vector<ForumSpec> forums;  // forums.txt
+  MailSpec mail;                  // mail.txt
   StrictScript script;            // script.txt, or the --script file
   std::vector<GoServiceSpec> services;  // services.txt
   std::vector<PictureSpec> pictures;  // pictures.txt
@@ -116,7 +118,7 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, mail.txt, script.txt and
 // services.txt (each
 // whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and pictures.txt (each
 // optional) over the defaults.

@@ -15,7 +15,7 @@ namespace kv::hostsim {
 
 namespace {
 
-std::string MailPrompt(Session& s) { return "\r\nMail !" + s.world().fixture.promptChar; }
+std::string MailPrompt(Session& s) { return "\r\nMail!" + s.world().fixture.promptChar; }
 
 void AddressInsert(Session& s) {
   s.Ask("\r\nName: ", [](Session& s2, const std::string& name) {

@@ -44,13 +44,10 @@ int WriteSavedCopyHeader(TextWriter& out, std::string_view header, bool mail, co
   return out.Write(SavedCopyHeader(header, mail, at, author));
 }
 
-bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at) {
-  const bool mail = IsMailReplyFile(replyPath);
-  const std::string obsPath = SavedCopyPath(replyPath);
-  // The reply file is opened first, so one that cannot be read leaves no
-  // empty OBS file behind.
-  LineReader reply;
-  if (reply.Open(replyPath) != 0) return false;
+namespace {
+
+bool CopyReplies(LineReader& reply, std::string_view obsPath, bool mail, const CopyAuthor& author,
+                 const CopyStamp* at) {
   if (FileExists(obsPath)) StripCtrlZ(obsPath);
   TextWriter obs;
   if (obs.Append(obsPath) != 0) return false;
@@ -70,6 +67,23 @@ bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const Co
   reply.Close();
   if (obs.Close() != 0) ok = false;
   return ok;
+}
+
+}  // namespace
+
+bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at) {
+  // The reply file is opened first, so one that cannot be read leaves no
+  // empty OBS file behind.
+  LineReader reply;
+  if (reply.Open(replyPath) != 0) return false;
+  return CopyReplies(reply, SavedCopyPath(replyPath), IsMailReplyFile(replyPath), author, at);
+}
+
+bool SaveSentCopyOf(std::string_view replyPath, std::string replies, const CopyAuthor& author,
+                    const CopyStamp* at) {
+  LineReader reply;
+  reply.Open(MemorySource(std::move(replies)));
+  return CopyReplies(reply, SavedCopyPath(replyPath), IsMailReplyFile(replyPath), author, at);
 }
 
 }  // namespace kv

@@ -48,5 +48,9 @@ int WriteSavedCopyHeader(TextWriter& out, std::string_view header, bool mail, co
 // alone. True when the whole reply file was read and copied. `at` pins the
 // moment of every header (none: the clock at each header).
 bool SaveSentCopy(std::string_view replyPath, const CopyAuthor& author, const CopyStamp* at = nullptr);
+// The same for some of the file's replies only (those that were sent), given
+// as reply-file text: copied into the OBS file of replyPath.
+bool SaveSentCopyOf(std::string_view replyPath, std::string replies, const CopyAuthor& author,
+                    const CopyStamp* at = nullptr);
 
 }  // namespace kv
