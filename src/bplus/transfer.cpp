@@ -178,25 +178,38 @@ bool BPlusProtocol::Request(const std::string& data) {
   // Only a file a step offered may be uploaded, or stored under a name of
   // the program's choosing; any other name from the host is a bare name in
   // the download directory.
+  // A download offered under a bare name lands in the download directory,
+  // as any bare name does; an offered name with a directory keeps it.
+  const std::string dlDir = downloadDir_ ? downloadDir_() : std::string();
   std::string path;
+  report_ = Report{report_.number + 1, dir, false, false, {}};
   if (OfferMatches(dir, name)) {
-    path = offer_->localName;
+    const std::string offered = offer_->localName;
     offer_.reset();
+    report_.offered = true;
+    path = dir == 'D' && offered.find('/') == std::string::npos ? DownloadPath(dlDir, name) : offered;
+    if (path.empty()) {
+      Refuse("CCannot create file", kStatusBias + 5);
+      return true;
+    }
   } else if (dir == 'U' || offer_) {
     Refuse(dir == 'U' ? "MFile not found" : "CCannot create file", dir == 'U' ? kStatusBias + 2 : kStatusBias + 5);
     return true;
   } else {
-    path = DownloadPath(downloadDir_ ? downloadDir_() : std::string(), name);
+    path = DownloadPath(dlDir, name);
     if (path.empty()) {
       Refuse("CCannot create file", kStatusBias + 5);
       return true;
     }
   }
   fileName_ = path;
+  report_.file = path;
   blockOverhead_ = data[1] == 'A' ? 10 : 45;
   turnDelayMs_ = 1;
   if (dir == 'U') SendFile();
   else ReceiveFile();
+  report_.ok = transferOk_;
+  report_.file = fileName_;
   Status(false, true);
   return true;
 }

@@ -58,6 +58,7 @@ class BPlusProtocol : public BPlusLink, public HostTransfer {
   void OfferTransfer(char direction, std::string_view localName) override;
   void WithdrawOffer() override { offer_.reset(); }
   bool TransferOk() const override { return transferOk_; }
+  Report LastTransfer() const override { return report_; }
 
   // From the DLE on: reads 'B' and the packets of one session; true when a
   // transfer request was carried out, whatever came of it.
@@ -106,6 +107,7 @@ class BPlusProtocol : public BPlusLink, public HostTransfer {
   DirProc downloadDir_;
   FileExistsProc fileExists_;
   std::optional<Offer> offer_;
+  Report report_;
 
   Direction direction_ = Direction::None;
   std::string fileName_;

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "passes/forum_options.h"
+#include "passes/libraries.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
+#include "passes/transfers.h"
 #include "passes/profile_pass.h"
 #include "passes/script_hooks.h"
 #include "passes/service_steps.h"
@@ -47,15 +49,12 @@ PassSteps::PassSteps()
       changeSubject(TextSeam("ChangeSubject")),
       readActionFma(TextSeam("ReadActionFma")),
       readActionFmb(TextSeam("ReadActionFmb")),
-      scanLibraries([](SessionWindow&, bool longScan, bool, std::string_view libraries) {
-        NoteSeam(std::string(longScan ? "ScanLibraries(long, " : "ScanLibraries(short, ") + std::string(libraries) +
-                 ")");
-      }),
-      getAbstracts(Seam("GetAbstracts")),
-      downloadOne(TextSeam("DownloadOne")),
-      downloadOneVu(TextSeam("DownloadOneVu")),
-      downloadRequests(Seam("DownloadRequests")),
-      uploadRequests(Seam("UploadRequests")),
+      scanLibraries(ScanLibraries),
+      getAbstracts([](SessionWindow& w) { GetAbstracts(w); }),
+      downloadOne(DownloadOne),
+      downloadOneVu(DownloadOne),
+      downloadRequests(DownloadRequests),
+      uploadRequests(UploadRequests),
       sendForumReplies(Seam("SendForumReplies")),
       fetchForumIndex(FetchForumIndex),
       profilePass(ProfilePass),

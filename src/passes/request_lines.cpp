@@ -135,6 +135,7 @@ RecordRead NextUploadRecord(LineReader& lines, UploadRecord& record, std::string
   TextLine line;
   auto read = [&]() {
     if (!lines.Next(line)) return lines.Error() ? RecordRead::Error : RecordRead::End;
+    record.end = line.next;
     return RecordRead::Record;
   };
   // A line of the record is sent (or matters to what is sent): it must be
@@ -152,6 +153,7 @@ RecordRead NextUploadRecord(LineReader& lines, UploadRecord& record, std::string
     RecordRead r = read();
     if (r != RecordRead::Record) return r;
     if (!line.text.starts_with(';')) continue;  // not a header: passed over
+    record.start = line.start;
     reason = BadLineReason(line, TrimText(line.text));
     if (!reason.empty()) return RecordRead::Bad;
     bool usable = ParseUploadHeader(line.text, record.header);

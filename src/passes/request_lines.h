@@ -8,6 +8,7 @@
 // pending bit.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,10 @@ struct UploadRecord {
   std::vector<std::string> description;
   bool markerSeen = false;
   std::vector<std::string> answers;  // the lines after the marker, at most two
+  // Where the record lies in its file: its header line's first byte and the
+  // byte after its last line read.
+  int64_t start = 0;
+  int64_t end = 0;
   // A record the step can send: its marker and both answers are there.
   bool Complete() const { return markerSeen && answers.size() == 2; }
 };

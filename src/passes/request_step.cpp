@@ -1,5 +1,7 @@
 #include "passes/request_step.h"
 
+#include <algorithm>
+
 #include "datafiles/forum_database.h"
 #include "passes/step.h"
 #include "passes/work_files.h"
@@ -46,6 +48,30 @@ int RequestFileStep::Finish(bool remove, uint16_t pendingBits) {
   if (remove && closeRc == 0) EraseFile(path_);
   if (pendingBits) ClearForumPending(CurrentForum(), pendingBits);
   return 0;
+}
+
+void KeptRequests::Keep(int64_t from, int64_t to) { ranges_.emplace_back(from, to); }
+
+int KeptRequests::Apply(const std::string& path, bool readFailed) const {
+  if (readFailed) return 0;
+  if (ranges_.empty()) {
+    const int rc = RemoveFile(path);
+    return rc == 2 ? 0 : rc;
+  }
+  Bytes old;
+  if (int rc = ReadWholeFile(path, old); rc != 0) return rc;
+  std::string kept;
+  const auto size = static_cast<int64_t>(old.size());
+  for (auto [from, to] : ranges_) {
+    if (to < 0 || to > size) to = size;
+    if (from < 0 || from >= to) continue;
+    kept.append(reinterpret_cast<const char*>(old.data()) + from, static_cast<size_t>(to - from));
+    // A last line without its line end gets one, so the next kept line
+    // does not run on from it.
+    if (kept.back() != '\n' && kept.back() != '\r') kept += "\r\n";
+  }
+  if (kept.size() == old.size() && std::equal(kept.begin(), kept.end(), old.begin())) return 0;
+  return ReplaceFile(path, kept);
 }
 
 }  // namespace kv

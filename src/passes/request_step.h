@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shared/formats/line_reader.h"
 
@@ -53,6 +55,26 @@ class RequestFileStep {
   std::string path_;
   std::string refused_;
   size_t lineNumber_ = 0;
+};
+
+// The requests of a file that were not carried out, by their place in it,
+// for the steps that keep them (the downloads and uploads): after the step
+// the file holds exactly those lines, in their order, rewritten atomically,
+// and is deleted when none remain. A file whose reading failed is left as it
+// is, since what it holds past the fault is not known.
+class KeptRequests {
+ public:
+  // The bytes [from, to) stay.
+  void Keep(int64_t from, int64_t to);
+  // Everything from `from` on stays (the lines after a refused one).
+  void KeepRest(int64_t from) { Keep(from, -1); }
+  bool Any() const { return !ranges_.empty(); }
+  // Once the file is closed. 0, or the DOS error of the rewrite or the
+  // delete (the file is then as it was).
+  int Apply(const std::string& path, bool readFailed) const;
+
+ private:
+  std::vector<std::pair<int64_t, int64_t>> ranges_;
 };
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 // the terminal identification. The transfer layer supplies the real object;
 // until then the stand-in answers only the identification.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,18 @@ class HostTransfer {
   virtual void WithdrawOffer() {}
   // The outcome of the last transfer request.
   virtual bool TransferOk() const { return false; }
+
+  // What the last transfer request the host made came to. A step notes the
+  // number before its wait and compares after it, so an earlier transfer
+  // (or none at all) is never taken for the one it asked for.
+  struct Report {
+    uint64_t number = 0;     // counts the host's transfer requests; 0: none yet
+    char direction = 0;      // 'D' or 'U'
+    bool offered = false;    // it was the transfer a step offered
+    bool ok = false;         // it completed
+    std::string file;        // the local file
+  };
+  virtual Report LastTransfer() const { return {}; }
 };
 
 class HostTransferStandIn : public HostTransfer {

@@ -11,6 +11,7 @@
 #include "bplus/transfer.h"
 #include "platform/comms/com_port.h"
 #include "platform/dos/clock.h"
+#include "tests/testutil/files.h"
 #include "tests/testutil/temp_dir.h"
 #include "tools/hostsim/bplus_dce.h"
 #include "tools/linesim/sim_line.h"
@@ -21,14 +22,7 @@ namespace {
 using hostsim::BpJob;
 using testutil::TempDir;
 
-std::string TestFile(size_t n, uint32_t seed) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    s += static_cast<char>(seed >> 16);
-  }
-  return s;
-}
+std::string TestFile(size_t n, uint32_t seed) { return testutil::PseudoRandomBytes(n, seed); }
 
 struct Outcome {
   bool ran = false;  // RunBPlusSession said a request was carried out
@@ -41,6 +35,7 @@ struct Outcome {
   std::string transcript;
   std::string fileName;
   int asked = 0;  // times the file-exists procedure ran
+  HostTransfer::Report report;
 };
 
 struct Rig {
@@ -86,6 +81,7 @@ Outcome Session(const Rig& s) {
       else if (c == 0x10 && t.RunHostSession()) run.ran = true;
     }
     run.ok = t.TransferOk();
+    run.report = t.LastTransfer();
     run.status = line.dte->LastStatus();
     run.fileName = t.FileName();
     run.hostOk = host.host().Succeeded();
@@ -271,6 +267,7 @@ TEST(BPlusSession, OfferedNames) {
   const std::string file = TestFile(2500, 13);
   TempDir d;
   std::filesystem::create_directory(d / "sub");
+  std::filesystem::create_directory(d / "dl");
   {
     // The name the step asked for keeps the step's path.
     Rig s;
@@ -281,6 +278,25 @@ TEST(BPlusSession, OfferedNames) {
     Outcome r = Session(s);
     EXPECT_TRUE(r.ok) << r.transcript;
     EXPECT_EQ(d.Read("sub/notes.txt"), file);
+    EXPECT_EQ(r.report.number, 1u);
+    EXPECT_EQ(r.report.direction, 'D');
+    EXPECT_TRUE(r.report.offered);
+    EXPECT_TRUE(r.report.ok);
+    EXPECT_EQ(r.report.file, d / "sub/notes.txt");
+  }
+  {
+    // A bare name the step gave lands in the download directory, as the
+    // host's bare names do, never in the current directory.
+    Rig s;
+    s.job = Download("NOTES.TXT", file);
+    s.dir = d / "dl";
+    s.offerDirection = 'D';
+    s.offerName = "notes.txt";
+    Outcome r = Session(s);
+    EXPECT_TRUE(r.ok) << r.transcript;
+    EXPECT_EQ(d.Read("dl/NOTES.TXT"), file);
+    EXPECT_TRUE(r.report.offered);
+    EXPECT_EQ(r.report.file, d / "dl/NOTES.TXT");
   }
   {
     // A download of another name while one is offered is refused.
@@ -292,6 +308,8 @@ TEST(BPlusSession, OfferedNames) {
     Outcome r = Session(s);
     EXPECT_EQ(r.hostFailure, "CCannot create file");
     EXPECT_FALSE(std::filesystem::exists(d / "OTHER.TXT"));
+    EXPECT_FALSE(r.report.offered);
+    EXPECT_FALSE(r.report.ok);
   }
 }
 

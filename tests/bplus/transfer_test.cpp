@@ -7,6 +7,7 @@
 
 #include "platform/dos/clock.h"
 #include "tests/bplus/terminal.h"
+#include "tests/testutil/files.h"
 #include "tools/hostsim/bplus_dce.h"
 #include "tools/linesim/sim_line.h"
 
@@ -16,15 +17,7 @@ namespace {
 using hostsim::BpFault;
 using hostsim::BpJob;
 
-std::string TestFile(size_t n, uint32_t seed) {
-  std::string s;
-  s.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    s += static_cast<char>(seed >> 16);
-  }
-  return s;
-}
+std::string TestFile(size_t n, uint32_t seed) { return testutil::PseudoRandomBytes(n, seed); }
 
 struct Outcome {
   bool hostOk = false;

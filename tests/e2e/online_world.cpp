@@ -92,4 +92,38 @@ void WrapKvonline(const std::string& dir) {
   ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
 }
 
+void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args,
+                 RunResult& r, const std::string& clockRate) {
+  testutil::Process hostsim;
+  std::string port;
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, clockRate, port));
+  testutil::Process kvonline;
+  testutil::ProcessSpec kv;
+  kv.argv = {KV_KVONLINE};
+  kv.argv.insert(kv.argv.end(), args.begin(), args.end());
+  kv.cwd = dir + "/host";
+  kv.env = {{"KV_SCREEN", "headless"},
+            {"KV_SCREEN_LOG", dir + "/screen.log"},
+            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
+            {"KV_NOW", kNow},
+            {"KV_CLOCK_RATE", clockRate},
+            {"KVCPATH", dir}};
+  kv.stderrPath = dir + "/kvonline.err";
+  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  int code = -1;
+  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
+  EXPECT_EQ(code, 0);
+  int hsCode = -1;
+  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
+  EXPECT_EQ(hsCode, 0) << "the simulated service met something it did not expect";
+  r.transcript = testutil::ReadFile(dir + "/transcript.txt");
+  r.log = testutil::ReadFile(dir + "/host/" + kLogName);
+  r.screenLog = testutil::ReadFile(dir + "/screen.log");
+  r.notes = testutil::ReadFile(dir + "/kvonline.err");
+  for (const std::string& line : Split(r.transcript, "\n")) {
+    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) r.sent += line.substr(3, line.size() - 4);
+    if (line.rfind("! ", 0) == 0) r.errors.push_back(line.substr(2));
+  }
+}
+
 }  // namespace kv::e2e

@@ -54,4 +54,17 @@ std::vector<std::string> Snapshots(const std::string& dump);
 // screen in $KV_ONLINE_DUMP, its texts in $KV_ONLINE_LOG.
 void WrapKvonline(const std::string& dir);
 
+// What a run of kvonline left.
+struct RunResult {
+  std::string transcript, log, screenLog, notes;
+  std::string sent;                 // every byte sent, escaped as in the transcript
+  std::vector<std::string> errors;  // the transcript's error records
+};
+
+// Runs kvonline, headless, with the arguments in DIR/host against hostsim
+// on the world (after extra fixture files were put into DIR/fx), both on a
+// clock that runs clockRate times faster; both must end cleanly.
+void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args,
+                 RunResult& r, const std::string& clockRate = "20");
+
 }  // namespace kv::e2e

@@ -17,53 +17,8 @@
 namespace kv::e2e {
 namespace {
 
-using testutil::Process;
-using testutil::ProcessSpec;
 using testutil::ReadFile;
 using testutil::WriteFile;
-
-constexpr const char* kClockRate = "20";
-
-struct RunResult {
-  std::string transcript, log, screenLog, notes;
-  std::string sent;                 // every byte sent, escaped as in the transcript
-  std::vector<std::string> errors;  // the transcript's error records
-};
-
-// Runs kvonline with the arguments in DIR/host against the world (after
-// extra fixture files were put into DIR/fx).
-void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args, RunResult& r) {
-  Process hostsim;
-  std::string port;
-  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, kClockRate, port));
-  Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.argv.insert(kv.argv.end(), args.begin(), args.end());
-  kv.cwd = dir + "/host";
-  kv.env = {{"KV_SCREEN", "headless"},
-            {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
-            {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", kClockRate},
-            {"KVCPATH", dir}};
-  kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
-  int code = -1;
-  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
-  EXPECT_EQ(code, 0);
-  int hsCode = -1;
-  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
-  EXPECT_EQ(hsCode, 0) << "the simulated service met something it did not expect";
-  r.transcript = ReadFile(dir + "/transcript.txt");
-  r.log = ReadFile(dir + "/host/" + kLogName);
-  r.screenLog = ReadFile(dir + "/screen.log");
-  r.notes = ReadFile(dir + "/kvonline.err");
-  for (const std::string& line : Split(r.transcript, "\n")) {
-    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) r.sent += line.substr(3, line.size() - 4);
-    if (line.rfind("! ", 0) == 0) r.errors.push_back(line.substr(2));
-  }
-}
 
 // The home folder of a run whose host is on this network kind.
 void MakeHomeOn(const std::string& dir, int networkKind) {

@@ -199,6 +199,16 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
       {"faults.txt", "noise nan\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise .5\n", "faults.txt:1: noise rate is a fraction from 0 to 1"},
       {"faults.txt", "noise 0.5 seed=4294967296\n", "faults.txt:1: unknown noise option \"seed=4294967296\""},
+      {"libraries.txt", "file 3 A.ZIP Bin 1994-01-01\n", "libraries.txt:1: a file before the first [FORUM]"},
+      {"libraries.txt", "[F]\nfile x A.ZIP Bin 1994-01-01\n", "libraries.txt:2: a library is a number from 0 to 999"},
+      {"libraries.txt", "[F]\nfile 3 A.ZIP Bin 94-1-1\n", "libraries.txt:2: a date is written YYYY-MM-DD"},
+      {"libraries.txt", "[F]\nfile 3 A/B Bin 1994-01-01\n",
+       "libraries.txt:2: a file name is 1 to 12 letters, digits, \".\", \"_\", \"-\" or \"$\""},
+      {"libraries.txt", "[F]\nfile 3 A.ZIP Bin 1994-01-01 bytes=gone.bin\n", "libraries.txt:2: bytes=gone.bin is not a file"},
+      {"libraries.txt", "[F]\nfile 3 A.ZIP Bin 1994-01-01 colour=red\n", "libraries.txt:2: unknown file setting colour=red"},
+      {"libraries.txt", "desc \"early\"\n", "libraries.txt:1: a desc line before the first file"},
+      {"libraries.txt", "pad_errors = many\n", "libraries.txt:1: pad_errors is a number from 0 to 1000"},
+      {"libraries.txt", "transfers = maybe\n", "libraries.txt:1: transfers is on or off"},
       {"pictures.txt", "picture MAP\n", "pictures.txt:1: expected \"picture NAME FILE [raw|silent]\""},
       {"pictures.txt", "photo MAP map.gif\n", "pictures.txt:1: expected \"picture NAME FILE [raw|silent]\""},
       {"pictures.txt", "picture MAP map.gif loud\n", "pictures.txt:1: unknown form \"loud\" (raw or silent)"},
@@ -243,6 +253,32 @@ TEST(Fixture, MalformedLinesAreRefusedWithFileAndLine) {
   Fixture fx;
   std::string error;
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+}
+
+TEST(Fixture, LibraryFilesWithTheirBytes) {
+  TempDir d;
+  d.Write("data.bin", std::string("\x00\xFF\x1A bytes", 9));
+  d.Write("libraries.txt",
+          "pad_errors = 2\ntransfers = off\n[ibmnet]\n"
+          "file 3 tool.zip Bin 1994-03-10 size=300 user=70001,1\ndesc \"A tool\"\ndesc \"Second line\"\n"
+          "file 3 NOTE.TXT Asc 1994-03-11\ntext \"hello\\r\\n\"\n"
+          "file 12 DATA.BIN Bin 2026-12-27 bytes=data.bin\n");
+  Fixture fx;
+  std::string error;
+  ASSERT_TRUE(LoadFixture(d.path(), fx, error)) << error;
+  EXPECT_EQ(fx.libraries.padErrors, 2);
+  EXPECT_FALSE(fx.libraries.transfers);
+  ASSERT_EQ(fx.libraries.files.size(), 3u);
+  const LibraryFile& tool = fx.libraries.files[0];
+  EXPECT_EQ(tool.forum, "IBMNET");
+  EXPECT_EQ(tool.name, "TOOL.ZIP");
+  EXPECT_EQ(tool.bytes.size(), 300u);
+  EXPECT_EQ(tool.user, "70001,1");
+  EXPECT_EQ(tool.description, (std::vector<std::string>{"A tool", "Second line"}));
+  EXPECT_EQ(fx.libraries.files[1].bytes, "hello\r\n");
+  EXPECT_EQ(fx.libraries.files[2].library, 12);
+  EXPECT_EQ(fx.libraries.files[2].bytes, std::string("\x00\xFF\x1A bytes", 9));
+  EXPECT_EQ(fx.libraries.files[2].year, 2026);
 }
 
 // A fixture file that is no file (a device that never ends, a folder) or
@@ -298,7 +334,7 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, mail.txt, script.txt, services.txt, pictures.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, mail.txt, script.txt, services.txt, pictures.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

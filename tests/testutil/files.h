@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <initializer_list>
@@ -35,6 +36,17 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
     out += "\r\n";
   }
   return out;
+}
+
+// Bytes of every value, the same for the same seed in every run.
+inline std::string PseudoRandomBytes(size_t n, uint32_t seed) {
+  std::string s;
+  s.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    s += static_cast<char>(seed >> 16);
+  }
+  return s;
 }
 
 // Sets the access and modification times to a local date and time.

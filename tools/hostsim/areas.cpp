@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/libraries.h"
 #include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
 #include "tools/hostsim/service_areas.h"
@@ -12,6 +13,7 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterLibraries(r);
   RegisterMail(r);
   RegisterForumIndex(r);
   RegisterMailOptions(r);

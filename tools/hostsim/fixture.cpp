@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
-                                         "forums.txt",   "mail.txt",     "script.txt",   "services.txt",
-                                         "pictures.txt"};
+                                         "forums.txt",   "libraries.txt", "mail.txt",   "script.txt",
+                                         "services.txt", "pictures.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -404,6 +404,19 @@ std::string NormaliseNumber(const std::string& number) {
 
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
 
+bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string&, int)>& take) {
+  std::vector<std::string> lines;
+  if (!ReadFixtureLines(path, lines)) return true;
+  int number = 0;
+  for (const std::string& raw : lines) {
+    ++number;
+    std::string t = TrimSpace(raw);
+    if (t.empty() || t[0] == '#') continue;
+    if (!take(t, number)) return false;
+  }
+  return true;
+}
+
 bool ParseValue(const std::string& raw, std::string& value) {
   std::string t = TrimSpace(raw);
   value.clear();
@@ -473,13 +486,15 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "mail.txt", "script.txt", "pictures.txt"})
+  for (const char* text :
+       {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "libraries.txt", "mail.txt", "script.txt", "pictures.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadLibraryFixture(base, fx.libraries, error) ||
       !LoadMailFixture(base + "mail.txt", fx.mail, error) ||
       !LoadStrictScript(base + "script.txt", false, fx.script, error) ||
       !LoadServicesFixture(base + "services.txt", fx.services, error) ||

@@ -4,11 +4,13 @@
 // folder of small text files (see README.md), or filled in by tests.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tools/hostsim/forum_fixture.h"
+#include "tools/hostsim/library_fixture.h"
 #include "tools/hostsim/mail_fixture.h"
 #include "tools/hostsim/picture_fixture.h"
 #include "tools/hostsim/script_fixture.h"
@@ -98,6 +100,7 @@ struct Fixture {
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
   std::vector<ForumSpec> forums;  // forums.txt
+  LibraryFixture libraries;       // libraries.txt
   MailSpec mail;                  // mail.txt
   StrictScript script;            // script.txt, or the --script file
   std::vector<GoServiceSpec> services;  // services.txt
@@ -118,10 +121,8 @@ inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 std::string NormaliseNumber(const std::string& number);
 
 // Loads DIR/service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt,
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, mail.txt, script.txt and
-// services.txt (each
-// whatsnew.txt, menu.txt, faults.txt, forums.txt, script.txt and pictures.txt (each
-// optional) over the defaults.
+// whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, mail.txt,
+// script.txt, services.txt and pictures.txt (each optional) over the defaults.
 // False with a message naming file and line on the first malformed line,
 // and when DIR is not a folder or holds none of these files.
 // Warnings collect texts that will confuse a client (a "!" in the greeting).
@@ -131,6 +132,10 @@ bool LoadFixture(const std::string& dir, Fixture& fixture, std::string& error,
 // The lines of a fixture file (CR LF, LF or CR ends a line); false when
 // it cannot be read.
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines);
+// Hands take each line of a fixture file, trimmed, with its number; blank
+// lines and "#" comments are skipped. False as soon as take says false; a
+// missing file has no lines.
+bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string& text, int number)>& take);
 
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.

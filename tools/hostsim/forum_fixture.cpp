@@ -89,15 +89,11 @@ class ForumParser {
       : path_(path), forums_(forums), error_(error), warnings_(warnings) {}
 
   bool Run() {
-    std::vector<std::string> lines;
-    if (!ReadFixtureLines(path_, lines)) return true;
-    for (const std::string& raw : lines) {
-      ++line_;
-      std::string t = TrimSpace(raw);
-      if (t.empty() || t[0] == '#') continue;
-      if (!Line(t)) return false;
-    }
-    return Finish();
+    const bool read = ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+      line_ = number;
+      return Line(t);
+    });
+    return read && Finish();
   }
 
  private:
@@ -276,6 +272,8 @@ class ForumParser {
 };
 
 }  // namespace
+
+bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out) { return Words(line, out); }
 
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id) {
   std::string u = Upper(id);

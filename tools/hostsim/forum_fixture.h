@@ -86,4 +86,9 @@ const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::
 bool LoadForumFixture(const std::string& path, std::vector<ForumSpec>& forums, std::string& error,
                       std::vector<std::string>* warnings = nullptr);
 
+// A fixture line split into words; a word in double quotes keeps its blanks
+// and takes the escapes of ParseValue; "#" outside quotes ends the line.
+// False on a quote left open or a bad escape.
+bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out);
+
 }  // namespace kv::hostsim
