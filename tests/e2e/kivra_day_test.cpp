@@ -158,6 +158,7 @@ class KivraDay : public ::testing::Test {
     if (world) {
       int code = -1;
       if (!hostsim.Wait(15000, code)) return ::testing::AssertionFailure() << "hostsim did not end after the log-off";
+      if (code != 0) return ::testing::AssertionFailure() << "the simulated service met something it did not expect";
     }
     return ::testing::AssertionSuccess();
   }
