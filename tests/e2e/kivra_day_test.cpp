@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -269,13 +270,17 @@ TEST_F(KivraDay, WhatWasPreparedOfflineReachesTheServiceInTheSecondPassAndTheMai
                            "mail: letter \"Lunch tomorrow\" from Jane Doe [71111,222] deleted",
                            "mail: sent to 71111,222 subject \"Lunch\", 1 line(s)", "command /GO CIS:IBMNET",
                            "command REA NUM:104", "forum IBMNET: message 104 read", "command REPLY 102"});
+  // The answer posted as a reply to 102, in its section, to its author.
   const std::vector<std::string> events = Lines("evening", '*');
-  bool posted = false;
-  for (const std::string& e : events)
-    if (e.find("forum IBMNET: message #") == 0 &&
-        e.find("posted, to \"Bob Brown 71234,567\", subject \"Printer drivers\"") != std::string::npos)
-      posted = true;
-  EXPECT_TRUE(posted) << "the reply was not posted";
+  const std::string reply =
+      " posted in reply to #102, to \"Bob Brown 71234,567\", subject \"Printer drivers\", section 1, 1 line(s)";
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [&](const std::string& e) {
+                            return e.rfind("forum IBMNET: message #", 0) == 0 && e.size() > reply.size() &&
+                                   e.compare(e.size() - reply.size(), reply.size(), reply) == 0;
+                          }),
+            1)
+      << "the answer was not posted once as a reply";
   ExpectEvents("evening", {"forum IBMNET: message 101 deleted", "forum IBMNET: message 103 deleted",
                            "command DOW TINYED.ZIP /PROTO:B",
                            "download TINYED.ZIP as TINYED.ZIP: " + std::to_string(EditorBytes().size()) +
