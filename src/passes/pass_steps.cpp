@@ -4,12 +4,15 @@
 
 #include "passes/forum_options.h"
 #include "passes/libraries.h"
+#include "passes/message_maintenance.h"
+#include "passes/message_retrieval.h"
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
-#include "passes/transfers.h"
 #include "passes/profile_pass.h"
 #include "passes/script_hooks.h"
+#include "passes/scrub.h"
 #include "passes/service_steps.h"
+#include "passes/transfers.h"
 #include "session/seam.h"
 
 namespace kv {
@@ -20,10 +23,6 @@ PassSteps::Step Seam(const char* what) {
   return [what](SessionWindow&) { NoteSeam(what); };
 }
 
-PassSteps::TextStep TextSeam(const char* what) {
-  return [what](SessionWindow&, std::string_view arg) { NoteSeam(std::string(what) + "(" + std::string(arg) + ")"); };
-}
-
 }  // namespace
 
 PassSteps::PassSteps()
@@ -32,23 +31,20 @@ PassSteps::PassSteps()
       getSectionNames(GetSectionNames),
       setForumSections(SetForumSections),
       selectSections(SelectSections),
-      fetchWhatsNewItems(Seam("FetchWhatsNewItems")),
-      scanOrReadWaiting([](SessionWindow&, bool scanOnly) {
-        NoteSeam(scanOnly ? "ScanOrReadWaiting(scan)" : "ScanOrReadWaiting(read)");
-      }),
-      readNewMessages(TextSeam("ReadNewMessages")),
-      getQuickScan(TextSeam("GetQuickScan")),
-      runRequestFile([](SessionWindow&, RequestFileKind kind) {
-        NoteSeam(kind == RequestFileKind::Get ? "RunRequestFile(GET)" : "RunRequestFile(CMS)");
-      }),
-      deleteRequests(Seam("DeleteRequests")),
-      setHighMessage(TextSeam("SetHighMessage")),
-      setHighLatest(Seam("SetHighLatest")),
-      scrub(TextSeam("Scrub")),
-      holdMessage(TextSeam("HoldMessage")),
-      changeSubject(TextSeam("ChangeSubject")),
-      readActionFma(TextSeam("ReadActionFma")),
-      readActionFmb(TextSeam("ReadActionFmb")),
+      // The callers go on whatever the request files' codes say.
+      fetchWhatsNewItems([](SessionWindow& w) { FetchWhatsNewItems(w); }),
+      scanOrReadWaiting(ScanOrReadWaiting),
+      readNewMessages(ReadNewMessages),
+      getQuickScan(GetQuickScan),
+      runRequestFile([](SessionWindow& w, RequestFileKind kind) { RunRequestFile(w, kind); }),
+      deleteRequests([](SessionWindow& w) { DeleteRequests(w); }),
+      setHighMessage(SetHighMessage),
+      setHighLatest(SetHighLatest),
+      scrub(Scrub),
+      holdMessage(HoldMessage),
+      changeSubject(ChangeSubject),
+      readActionFma(ReadActionFma),
+      readActionFmb(ReadActionFmb),
       scanLibraries(ScanLibraries),
       getAbstracts([](SessionWindow& w) { GetAbstracts(w); }),
       downloadOne(DownloadOne),

@@ -31,6 +31,20 @@ bool RequestFileStep::Next(TextLine& line) {
   return true;
 }
 
+bool RequestFileStep::NextItem(ItemParser parse, std::string& item) {
+  TextLine line;
+  while (Next(line)) {
+    std::string reason;
+    LineUse use = parse(line, item, reason);
+    if (use == LineUse::Use) return true;
+    if (use == LineUse::Bad) {
+      Refuse(reason);
+      return false;
+    }
+  }
+  return false;
+}
+
 void RequestFileStep::Refuse(std::string_view reason) {
   refused_ = "line " + std::to_string(lineNumber_) + " " + std::string(reason);
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "passes/request_lines.h"
 #include "shared/formats/line_reader.h"
 
 namespace kv {
@@ -38,6 +39,11 @@ class RequestFileStep {
   // The next line; false at the end of the file, after a fault, or once the
   // step refused a line.
   bool Next(TextLine& line);
+  // The next item of a file of one item a line (DLT, WHATSNEW.GET), as the
+  // parser takes it: what it skips is passed over, a line it calls bad
+  // refuses the file. False at the end, after a fault or the refusal.
+  using ItemParser = LineUse (*)(const TextLine& line, std::string& item, std::string& reason);
+  bool NextItem(ItemParser parse, std::string& item);
   // The step cannot carry out what it read: it stops, and the file and its
   // bit stay. The reason goes to the activity log.
   void Refuse(std::string_view reason);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,52 @@ TEST(ScriptRuns, ADirectLineWithoutItsLogonScriptIsNotDialled) {
   ASSERT_NO_FATAL_FAILURE(RunKvonline(dir, world, {"/P1"}, r));
   EXPECT_EQ(r.sent, "");
   EXPECT_NE(r.screenLog.find("LOGON.SCR not found"), std::string::npos) << r.screenLog;
+}
+
+}  // namespace
+}  // namespace kv::e2e
+
+namespace kv::e2e {
+namespace {
+
+// The message steps from a custom pass file, against the simulated forum's
+// message store: what each leaves in the forum's files, and the store's
+// events in order.
+TEST(ScriptRuns, TheMessageStepsOfACustomPassFile) {
+  testutil::TempDir root;
+  const std::string dir = root.path(), host = dir + "/host", forum = dir + "/ibmnet";
+  ASSERT_NO_FATAL_FAILURE(MakeHomeOn(dir, 0));
+  ASSERT_TRUE(std::filesystem::create_directory(forum));
+  WriteFile(dir + "/fx/forums.txt",
+            "[IBMNET]\ntitle = \"IBM Users Network\"\nsection 1 \"Hardware\"\nsection 2 \"Software\"\n");
+  WriteFile(dir + "/fx/messages.txt",
+            "[IBMNET]\n"
+            "high 100\n"
+            "message 101 section 1 from \"Jane\" to \"John\" subject \"For you\" age 40 waiting\n"
+            "body \"Hello John.\"\n"
+            "message 102 section 1 from \"Bob\" to \"Ann\" subject \"Read long ago\" age 35 received\n"
+            "message 103 section 2 from \"Ann\" to \"All\" subject \"Other\" age 1\n");
+  WriteFile(forum + "/IBMNET.DLT", "103\r\n");
+  WriteFile(host + "/MSGS.SCR", "EN IBMNET\r\nSW\r\nRW\r\nRN 1\r\nQS ALL\r\nDE\r\nSCR 1;;30\r\nHMN\r\n");
+  RunResult r;
+  ASSERT_NO_FATAL_FAILURE(RunKvonline(dir, testutil::HostsimWorld(), {"/PC", "/FMSGS.SCR"}, r));
+  SCOPED_TRACE("transcript:\n" + r.transcript + "\nnotes:\n" + r.notes);
+  EXPECT_TRUE(r.errors.empty());
+  std::vector<std::string> events;
+  for (const std::string& line : Split(r.transcript, "\n"))
+    if (line.rfind("* forum IBMNET: ", 0) == 0 && line.find("option") == std::string::npos)
+      events.push_back(line.substr(16));
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "a member arrives", "waiting messages scanned", "1 waiting message(s) read", "sections 1",
+                        "2 new message(s) read, high message 102", "QuickScan of sections ALL: 1 header(s)",
+                        "message 103 deleted", "sections 1", "scan of messages 30 days old or older: 2",
+                        "message 102 deleted", "message 101 deleted", "high message 103"}));
+  EXPECT_NE(ReadFile(forum + "/IBMNET.MHD").find("\r\n#: 101 S1/Hardware\r\n"), std::string::npos);
+  const std::string mes = ReadFile(forum + "/IBMNET.MES");
+  EXPECT_NE(mes.find("Sb: For you\r\nFr: Jane\r\nTo: John\r\n\r\nHello John.\r\n"), std::string::npos) << mes;
+  EXPECT_NE(mes.find("Sb: Read long ago\r\n"), std::string::npos) << mes;
+  EXPECT_NE(ReadFile(forum + "/IBMNET.QS").find("\r\n103:  S2  Other  (Ann)\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(forum + "/IBMNET.DLT"));
 }
 
 }  // namespace

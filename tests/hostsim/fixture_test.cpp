@@ -334,7 +334,8 @@ TEST(Fixture, AFolderThatHoldsNoWorldIsRefused) {
   EXPECT_FALSE(LoadFixture(empty.path(), fx, error));
   EXPECT_EQ(error, "the fixture folder " + empty.path() +
                        " holds none of its files (service.txt, modem.txt, networks.txt, accounts.txt, greeting.txt, "
-                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, mail.txt, script.txt, services.txt, pictures.txt)");
+                       "whatsnew.txt, menu.txt, faults.txt, forums.txt, libraries.txt, mail.txt, script.txt, "
+                       "messages.txt, services.txt, pictures.txt)");
   // One file is a world (the rest are the defaults); one that cannot be
   // read is a mistake.
   EXPECT_TRUE(LoadFixture(d.path(), fx, error)) << error;

@@ -1,6 +1,7 @@
 #include "tools/hostsim/areas.h"
 
 #include "tools/hostsim/forums.h"
+#include "tools/hostsim/messages.h"
 #include "tools/hostsim/libraries.h"
 #include "tools/hostsim/mail.h"
 #include "tools/hostsim/pictures.h"
@@ -13,6 +14,8 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterMessages(r);
+  RegisterWhatsNew(r);
   RegisterLibraries(r);
   RegisterMail(r);
   RegisterForumIndex(r);

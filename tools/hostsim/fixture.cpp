@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kFixtureFiles[] = {"service.txt",  "modem.txt",    "networks.txt", "accounts.txt",
                                          "greeting.txt", "whatsnew.txt", "menu.txt",     "faults.txt",
                                          "forums.txt",   "libraries.txt", "mail.txt",   "script.txt",
-                                         "services.txt", "pictures.txt"};
+                                         "messages.txt", "services.txt", "pictures.txt"};
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -454,6 +454,18 @@ bool ParseValue(const std::string& raw, std::string& value) {
   return true;
 }
 
+bool FixtureParser::Walk() {
+  return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
+    line_ = number;
+    return Line(t);
+  });
+}
+
+bool FixtureParser::Fail(const std::string& what) {
+  error_ = path_ + ":" + std::to_string(line_) + ": " + what;
+  return false;
+}
+
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
   if (text.empty() || text.size() > 19) return false;
   int64_t v = 0;
@@ -486,14 +498,15 @@ bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::v
     error = "the fixture folder " + dir + " holds none of its files (" + names + ")";
     return false;
   }
-  for (const char* text :
-       {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "libraries.txt", "mail.txt", "script.txt", "pictures.txt"})
+  for (const char* text : {"greeting.txt", "whatsnew.txt", "menu.txt", "forums.txt", "libraries.txt", "mail.txt",
+                           "script.txt", "messages.txt", "pictures.txt"})
     if (!Readable(base + text, error)) return false;
   if (!LoadService(base + "service.txt", fx, error) || !LoadModem(base + "modem.txt", fx, error) ||
       !LoadNetworks(base + "networks.txt", fx, error) || !LoadAccounts(base + "accounts.txt", fx, error) ||
       !LoadFaults(base + "faults.txt", fx, error))
     return false;
   if (!LoadForumFixture(base + "forums.txt", fx.forums, error, warnings) ||
+      !LoadMessageFixture(base + "messages.txt", fx.forums, fx.whatsNewItems, error) ||
       !LoadLibraryFixture(base, fx.libraries, error) ||
       !LoadMailFixture(base + "mail.txt", fx.mail, error) ||
       !LoadStrictScript(base + "script.txt", false, fx.script, error) ||

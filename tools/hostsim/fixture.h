@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/hostsim/forum_fixture.h"
@@ -99,7 +100,8 @@ struct Fixture {
   uint32_t noiseSeed = 1;
   enum class Bit7 { Off, All, Even } bit7 = Bit7::Off;
 
-  std::vector<ForumSpec> forums;  // forums.txt
+  std::vector<ForumSpec> forums;  // forums.txt, with their messages from messages.txt
+  std::vector<WhatsNewItem> whatsNewItems;  // messages.txt: the What's New menu (GO CIS:NEW)
   LibraryFixture libraries;       // libraries.txt
   MailSpec mail;                  // mail.txt
   StrictScript script;            // script.txt, or the --script file
@@ -136,6 +138,23 @@ bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines);
 // lines and "#" comments are skipped. False as soon as take says false; a
 // missing file has no lines.
 bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string& text, int number)>& take);
+
+// The frame of a fixture file's line-by-line parser: Walk hands Line each
+// line as ForEachFixtureLine does, and Fail names the file and the line.
+class FixtureParser {
+ public:
+  virtual ~FixtureParser() = default;
+
+ protected:
+  FixtureParser(std::string path, std::string& error) : path_(std::move(path)), error_(error) {}
+  bool Walk();
+  virtual bool Line(const std::string& text) = 0;
+  bool Fail(const std::string& what);
+
+  const std::string path_;
+  std::string& error_;
+  int line_ = 0;
+};
 
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.

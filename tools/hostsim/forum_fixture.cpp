@@ -82,27 +82,16 @@ void WarnAboutEntryText(const ForumSpec& f, const std::string& what, const std::
                           "\", which a navigator entering the forum takes for a prompt");
 }
 
-class ForumParser {
+class ForumParser : public FixtureParser {
  public:
   ForumParser(const std::string& path, std::vector<ForumSpec>& forums, std::string& error,
               std::vector<std::string>* warnings)
-      : path_(path), forums_(forums), error_(error), warnings_(warnings) {}
+      : FixtureParser(path, error), forums_(forums), warnings_(warnings) {}
 
-  bool Run() {
-    const bool read = ForEachFixtureLine(path_, [this](const std::string& t, int number) {
-      line_ = number;
-      return Line(t);
-    });
-    return read && Finish();
-  }
+  bool Run() { return Walk() && Finish(); }
 
  private:
-  bool Fail(const std::string& what) {
-    error_ = path_ + ":" + std::to_string(line_) + ": " + what;
-    return false;
-  }
-
-  bool Line(const std::string& t) {
+  bool Line(const std::string& t) override {
     if (t[0] == '[') {
       if (!Finish()) return false;
       if (t.back() != ']' || t.size() < 3) return Fail("a forum begins with [ID]");
@@ -263,17 +252,16 @@ class ForumParser {
     return true;
   }
 
-  const std::string& path_;
   std::vector<ForumSpec>& forums_;
-  std::string& error_;
   std::vector<std::string>* warnings_;
-  int line_ = 0;
   bool open_ = false;
 };
 
 }  // namespace
 
 bool SplitQuotedWords(const std::string& line, std::vector<std::string>& out) { return Words(line, out); }
+
+bool FixtureOneLine(const std::string& text) { return OneLine(text); }
 
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id) {
   std::string u = Upper(id);

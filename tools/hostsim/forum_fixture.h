@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostsim/message_fixture.h"
+
 namespace kv::hostsim {
 
 struct ForumSection {
@@ -75,10 +77,19 @@ struct ForumSpec {
   std::vector<ForumSection> libraries;
   std::vector<ForumCounts> counts;
   std::vector<ForumAnnouncement> announcements;
+
+  // The message store (messages.txt): the messages, and the user's high
+  // message pointer at the first visit.
+  std::vector<MessageSpec> messages;
+  int highMessage = 0;
 };
 
 // The forum with this id, letter case not counting; nullptr when none.
 const ForumSpec* FindForumSpec(const std::vector<ForumSpec>& forums, const std::string& id);
+
+// What the service sends must be 7-bit text of one line: the navigator
+// reads 7 bits and the service ends its lines itself.
+bool FixtureOneLine(const std::string& text);
 
 // Reads forums.txt (a missing file leaves the list as it is). False with a
 // message naming file and line on the first malformed line. Warnings

@@ -49,25 +49,15 @@ std::string Generated(const std::string& name, int64_t n) {
   return s;
 }
 
-class LibraryParser {
+class LibraryParser : public FixtureParser {
  public:
   LibraryParser(const std::string& dir, LibraryFixture& fx, std::string& error)
-      : dir_(dir), path_(dir + "libraries.txt"), fx_(fx), error_(error) {}
+      : FixtureParser(dir + "libraries.txt", error), dir_(dir), fx_(fx) {}
 
-  bool Run() {
-    return ForEachFixtureLine(path_, [this](const std::string& t, int number) {
-      line_ = number;
-      return Line(t);
-    });
-  }
+  bool Run() { return Walk(); }
 
  private:
-  bool Fail(const std::string& what) {
-    error_ = path_ + ":" + std::to_string(line_) + ": " + what;
-    return false;
-  }
-
-  bool Line(const std::string& t) {
+  bool Line(const std::string& t) override {
     if (t[0] == '[') {
       if (t.back() != ']' || t.size() < 3) return Fail("a forum begins with [ID]");
       forum_ = Upper(TrimSpace(t.substr(1, t.size() - 2)));
@@ -148,10 +138,7 @@ class LibraryParser {
   }
 
   std::string dir_;
-  std::string path_;
   LibraryFixture& fx_;
-  std::string& error_;
-  int line_ = 0;
   std::string forum_;
   LibraryFile* file_ = nullptr;
 };
