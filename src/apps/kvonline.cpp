@@ -21,7 +21,9 @@
 #include "passes/mail_exchange.h"
 #include "platform/screen/keyboard.h"
 #include "passes/navigation.h"
+#include "passes/pass_drivers.h"
 #include "passes/pass_steps.h"
+#include "passes/services_pass.h"
 #include "scripts/interpreter.h"
 #include "platform/video/picture_output.h"
 #include "session/command_line.h"
@@ -50,6 +52,11 @@ void PlugInParts(SessionContext& session) {
   session.parts.sendGo = SendGo;
   session.parts.runScript = RunScript;
   session.parts.showPicture = ShowGifAndSave;
+  session.parts.autoPass1 = AutoPass1;
+  session.parts.autoPass2 = AutoPass2;
+  session.parts.singleForumPass1 = SingleForumPass1;
+  session.parts.singleForumPass2 = SingleForumPass2;
+  session.parts.servicesPass = ServicesPass;
   // Through the steps' table, so a test's recorder sees it as the drivers'.
   session.parts.profilePass = [](SessionWindow& w) { ThePassSteps().profilePass(w); };
   session.parts.exchangeMail = ExchangeMail;

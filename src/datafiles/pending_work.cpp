@@ -14,14 +14,19 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Names longer than this are never composed for a work file, so no request
+// can wait under one.
+constexpr size_t kMaxWorkPath = 79;
+
 bool HasRequestFile(const ForumRecord& forum, const std::string& dir, const std::string& base) {
   FileFinder finder;
-  for (int rc = finder.First(dir + base + ".*", true); rc == 0; rc = finder.Next()) {
+  for (int rc = finder.First(dir + WorkFileName(base, "*"), true); rc == 0; rc = finder.Next()) {
     // Names are compared as DOS reports them, in upper case: the base of a
     // forum id typed in lower case never matches.
     const std::string name = Upper(finder.Found().name);
     for (std::string_view ext : kPendingExtensions) {
-      if (name != base + "." + std::string(ext)) continue;
+      const std::string wanted = WorkFileName(base, ext);
+      if (name != wanted || dir.size() + wanted.size() > kMaxWorkPath) continue;
       if (ext == "SO" && !forum.IsSysOp()) continue;
       return true;
     }
@@ -41,7 +46,7 @@ bool ForumHasWork(const ForumRecord* forum) {
   const std::string base = ForumFileBase(forum->ForumId());
   if (HasRequestFile(*forum, dir, base)) return true;
   FileFinder sec;
-  return sec.First(dir + base + ".SEC", true) != 0;
+  return sec.First(dir + WorkFileName(base, "SEC"), true) != 0;
 }
 
 }  // namespace kv

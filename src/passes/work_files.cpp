@@ -14,12 +14,7 @@ std::string WorkFileBase(const ForumRecord& forum) { return WorkFileBase(forum.F
 
 std::optional<std::string> ForumWorkFile(std::string_view base, std::string_view ext) {
   if (ext.find('/') != std::string_view::npos || HasControlChar(ext)) return std::nullopt;
-  size_t dot = base.rfind('.');
-  size_t slash = base.rfind('/');
-  bool idHasDot = dot != std::string_view::npos && (slash == std::string_view::npos || slash < dot);
-  std::string name(idHasDot ? base.substr(0, dot) : base);
-  name += '.';
-  name += ext;
+  std::string name = WorkFileName(base, ext);
   if (name.size() > kMaxPathLength) return std::nullopt;
   return name;
 }

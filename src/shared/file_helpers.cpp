@@ -25,6 +25,16 @@ std::string ForumFileBase(std::string_view id) {
   return base;
 }
 
+std::string WorkFileName(std::string_view base, std::string_view ext) {
+  size_t dot = base.rfind('.');
+  size_t slash = base.rfind('/');
+  bool idHasDot = dot != std::string_view::npos && (slash == std::string_view::npos || slash < dot);
+  std::string name(idHasDot ? base.substr(0, dot) : base);
+  name += '.';
+  name += ext;
+  return name;
+}
+
 bool DirExists(std::string_view dir) {
   if (dir.empty()) return true;
   // As with the DOS test, only "path not found" says no.

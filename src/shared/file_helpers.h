@@ -15,6 +15,12 @@ namespace kv {
 // stays inside the forum's directory.
 std::string ForumFileBase(std::string_view id);
 
+// The name of a work file: base + "." + ext, except that when the forum-id
+// part of base holds a "." (its last "." has no "/" after it), the text from
+// that "." on becomes "." + ext (IBM.NET's requests are IBM.GET, IBM.REP).
+// Both programs and the pending-work test name the files through this.
+std::string WorkFileName(std::string_view base, std::string_view ext);
+
 // False only when the path is not there as a directory; an empty name is the
 // current directory (true).
 bool DirExists(std::string_view dir);

@@ -112,5 +112,20 @@ TEST_F(PendingWork, BaseIsTheFirstEightCharactersOfTheId) {
   EXPECT_TRUE(ForumHasWork(&rec));
 }
 
+TEST_F(PendingWork, AnIdWithADotNamesItsFilesAsTheStepsDo) {
+  // The steps' files of IBM.NET are IBM.GET and IBM.SEC, not IBM.NET.GET.
+  dir.Write("IBM.SEC", "x");
+  ForumRecord rec = Forum("IBM.NET");
+  EXPECT_FALSE(ForumHasWork(&rec));
+  dir.Write("IBM.NET.GET", "");
+  EXPECT_FALSE(ForumHasWork(&rec));
+  dir.Write("IBM.GET", "");
+  EXPECT_TRUE(ForumHasWork(&rec));
+  TempDir d;
+  d.Write("IBM.NET.SEC", "x");
+  rec.SetForumDir(d.path());
+  EXPECT_TRUE(ForumHasWork(&rec));  // its SEC file is missing
+}
+
 }  // namespace
 }  // namespace kv

@@ -182,7 +182,6 @@ Case NetworkA() {
   c.shown = {"Logging off...", "Disconnecting modem..."};
   c.files = {{"SESSION.LOG", "Present system is KVS-01"}};
   c.absent = {"WHATSNEW"};
-  c.notes = {"AutoPass1"};
   return c;
 }
 

@@ -92,12 +92,8 @@ void WrapKvonline(const std::string& dir) {
   ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
 }
 
-void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args,
-                 RunResult& r, const std::string& clockRate) {
-  testutil::Process hostsim;
-  std::string port;
-  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, clockRate, port));
-  testutil::Process kvonline;
+testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
+                                  const std::vector<std::string>& args, const std::string& clockRate) {
   testutil::ProcessSpec kv;
   kv.argv = {KV_KVONLINE};
   kv.argv.insert(kv.argv.end(), args.begin(), args.end());
@@ -106,10 +102,19 @@ void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const st
             {"KV_SCREEN_LOG", dir + "/screen.log"},
             {"KVCOM1", "rfc2217://127.0.0.1:" + port},
             {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", clockRate},
-            {"KVCPATH", dir}};
+            {"KVCPATH", dir},
+            {"KV_CLOCK_RATE", clockRate}};
   kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
+  return kv;
+}
+
+void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const std::vector<std::string>& args,
+                 RunResult& r, const std::string& clockRate) {
+  testutil::Process hostsim;
+  std::string port;
+  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, clockRate, port));
+  testutil::Process kvonline;
+  ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, args, clockRate))) << kvonline.error();
   int code = -1;
   ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
   EXPECT_EQ(code, 0);

@@ -54,6 +54,12 @@ std::vector<std::string> Snapshots(const std::string& dump);
 // screen in $KV_ONLINE_DUMP, its texts in $KV_ONLINE_LOG.
 void WrapKvonline(const std::string& dir);
 
+// kvonline with these arguments, headless, in DIR/host, on the simulated
+// service's port at the given clock rate, with its screen log in
+// DIR/screen.log and its notes in DIR/kvonline.err.
+testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
+                                  const std::vector<std::string>& args, const std::string& clockRate);
+
 // What a run of kvonline left.
 struct RunResult {
   std::string transcript, log, screenLog, notes;

@@ -98,20 +98,13 @@ TEST_P(SignalEnd, EndsCleanly) {
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, world, c.clockRate, port));
 
   Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},           {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
-            {"KVCPATH", dir},  {"KV_CLOCK_RATE", c.clockRate}};
+  ProcessSpec kv = KvonlineRun(dir, port, c.args, c.clockRate);
   if (c.keys.empty()) {
     kv.unsetEnv = {"KV_KEYS"};
   } else {
     testutil::WriteFile(dir + "/keys.txt", c.keys);
     kv.env["KV_KEYS"] = dir + "/keys.txt";
   }
-  kv.stderrPath = dir + "/kvonline.err";
   ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
 
   ASSERT_TRUE(WaitForText(transcript, c.point, 60000)) << ReadFile(transcript);
@@ -153,7 +146,11 @@ std::vector<Case> Cases() {
     // After it: the greeting held back.
     cases.push_back({std::string(name) + "AfterTheLogOn", sig, Held("greeting"), "* log-on ", inLogOn});
     // During the log-off: the goodbye held back; the session had begun.
-    cases.push_back({std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff});
+    // The log-off waits 15 program seconds for the goodbye: at real time
+    // the signal lands inside that wait even on a loaded machine.
+    Case off{std::string(name) + "InTheLogOff", sig, Held("off"), "* OFF received", atLogOff};
+    off.clockRate = "1";
+    cases.push_back(off);
   }
   // A modem that keeps the call when DTR drops is hung up with its own
   // command.

@@ -16,7 +16,9 @@ constexpr const char* kWhatsNewArea = "WHATS NEW";
 
 void RegisterWhatsNew(CommandRegistry& r) {
   r.SetAreaPrompt(kWhatsNewArea, [](Session& s) { return "\r\n!" + s.world().fixture.promptChar; });
-  r.RegisterGo("CIS:NEW", [](Session& s, const std::string&) {
+  // The week's menu answers GO NEW (the What's New text of the services
+  // pass) as it does GO CIS:NEW.
+  auto weekMenu = [](Session& s, const std::string&) {
     const std::vector<WhatsNewItem>& items = s.world().fixture.whatsNewItems;
     if (items.empty()) {
       // The service's own answer when the week has no items.
@@ -30,7 +32,9 @@ void RegisterWhatsNew(CommandRegistry& r) {
     s.SetArea(kWhatsNewArea);
     s.Answer(menu);
     s.Prompt();
-  });
+  };
+  r.RegisterGo("CIS:NEW", weekMenu);
+  r.RegisterGo("NEW", weekMenu);
   // The item numbers (at most 99 items); a number the week does not have
   // is refused.
   for (size_t n = 1; n <= 99; ++n) {
