@@ -9,21 +9,13 @@
 #include "passes/navigation.h"
 #include "passes/pass_state.h"
 #include "passes/profile_pass.h"
+#include "passes/reply_upload.h"
 #include "passes/script_hooks.h"
 #include "passes/scrub.h"
 #include "passes/service_steps.h"
 #include "passes/transfers.h"
-#include "session/seam.h"
 
 namespace kv {
-
-namespace {
-
-PassSteps::Step Seam(const char* what) {
-  return [what](SessionWindow&) { NoteSeam(what); };
-}
-
-}  // namespace
 
 PassSteps::PassSteps()
     : goForum(GoForum),
@@ -51,7 +43,7 @@ PassSteps::PassSteps()
       downloadOneVu(DownloadOne),
       downloadRequests(DownloadRequests),
       uploadRequests(UploadRequests),
-      sendForumReplies(Seam("SendForumReplies")),
+      sendForumReplies(SendForumReplies),
       fetchForumIndex(FetchForumIndex),
       profilePass(ProfilePass),
       getAnnouncements(GetAnnouncements),

@@ -1,5 +1,6 @@
 #include "tools/hostsim/areas.h"
 
+#include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/messages.h"
 #include "tools/hostsim/libraries.h"
@@ -14,6 +15,7 @@ CommandRegistry ServiceCommands() {
   CommandRegistry r = CommandRegistry::Standard();
   RegisterStrictScript(r);
   RegisterForums(r);
+  RegisterForumEditor(r);
   RegisterMessages(r);
   RegisterWhatsNew(r);
   RegisterLibraries(r);

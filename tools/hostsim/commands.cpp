@@ -65,6 +65,8 @@ void CommandRegistry::SetAreaPrompt(const std::string& area, PromptMaker prompt)
 
 void CommandRegistry::AddLineFilter(LineFilter filter) { filters_.push_back(std::move(filter)); }
 
+void CommandRegistry::AddInputTap(InputTap tap) { taps_.push_back(std::move(tap)); }
+
 bool CommandRegistry::ResolveGo(Session& s, const std::string& target) const {
   for (const GoResolver& r : resolvers_)
     if (r(s, target)) return true;
@@ -75,6 +77,12 @@ bool CommandRegistry::FilterLine(Session& s, const std::string& line) const {
   for (const LineFilter& f : filters_)
     if (f(s, line)) return true;
   return false;
+}
+
+bool CommandRegistry::TapInput(Session& s, uint8_t byte) const {
+  bool arrives = true;
+  for (const InputTap& t : taps_) arrives = t(s, byte) && arrives;
+  return arrives;
 }
 
 const CommandHandler* CommandRegistry::Find(const std::string& area, const std::string& name) const {

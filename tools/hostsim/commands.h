@@ -16,6 +16,7 @@
 // name "" registers what an empty line does in an area (by default it shows
 // the area's prompt again).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +35,10 @@ using GoResolver = std::function<bool(Session&, const std::string& target)>;
 // Something that takes every line typed at the service's prompts before the
 // commands do (the strict script); false leaves the line to them.
 using LineFilter = std::function<bool(Session&, const std::string& line)>;
+// Sees every byte the terminal sends after the log-on, before the session
+// takes it (a fault that counts the bytes of an upload); false: the byte
+// never arrives.
+using InputTap = std::function<bool(Session&, uint8_t byte)>;
 
 class CommandRegistry {
  public:
@@ -49,6 +54,7 @@ class CommandRegistry {
   void SetAreaPrompt(const std::string& area, const std::string& prompt);
   void SetAreaPrompt(const std::string& area, PromptMaker prompt);
   void AddLineFilter(LineFilter filter);
+  void AddInputTap(InputTap tap);
 
   const CommandHandler* Find(const std::string& area, const std::string& name) const;
   const CommandHandler* FindGo(const std::string& target) const;
@@ -57,6 +63,8 @@ class CommandRegistry {
   bool ResolveGo(Session& s, const std::string& target) const;
   // True when a filter took the line.
   bool FilterLine(Session& s, const std::string& line) const;
+  // False when a tap held the byte back.
+  bool TapInput(Session& s, uint8_t byte) const;
 
   // SET, GO (with TOP), OFF and BYE.
   static CommandRegistry Standard();
@@ -67,6 +75,7 @@ class CommandRegistry {
   std::map<std::string, PromptMaker> prompts_;
   std::vector<GoResolver> resolvers_;
   std::vector<LineFilter> filters_;
+  std::vector<InputTap> taps_;
 };
 
 }  // namespace kv::hostsim

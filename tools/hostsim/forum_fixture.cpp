@@ -189,7 +189,21 @@ class ForumParser : public FixtureParser {
       if (!Number(value, 50, n)) return Fail(key + " is a number from 0 to 50");
       (key == "go_busy" ? f.goBusy : key == "go_pages" ? f.goPages : f.arrivalBusy) = n;
     } else if (key == "arrival_error") f.arrivalError = value;
-    else return Fail("unknown forum setting \"" + key + "\"");
+    else if (key == "numbers") {
+      size_t dash = value.find('-');
+      int64_t first = 0, last = 0;
+      if (dash == std::string::npos || !ParseDecimal(value.substr(0, dash), 99999999, first) ||
+          !ParseDecimal(value.substr(dash + 1), 99999999, last) || first < 1 || last < first)
+        return Fail("numbers is FIRST-LAST, from 1 to 99999999");
+      f.firstNumber = first;
+      f.lastNumber = last;
+    } else if (key == "compose") {
+      if (!YesNo(value, f.compose)) return Fail("compose is yes or no");
+    } else if (key == "size_limit") {
+      int64_t v = 0;
+      if (!ParseDecimal(value, 1000000, v)) return Fail("size_limit is a number of characters up to 1000000");
+      f.sizeLimit = v;
+    } else return Fail("unknown forum setting \"" + key + "\"");
     return true;
   }
 

@@ -6,6 +6,7 @@
 // libraries with their names, the announcements, and the counts the SysOp's
 // message selection lists.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ struct ForumSpec {
   int goPages = 0;      // "MORE !" pages before "One moment please..."
   int arrivalBusy = 0;  // "% LOGCBU" lines after "One moment please..."
   std::string arrivalError;  // an error line instead of the arrival
+
+  // The forum editor: the message numbers the forum holds at the start (a
+  // REPLY may answer them; new messages are numbered after the last), and
+  // the most text one message may hold (0: no limit).
+  int64_t firstNumber = 0;
+  int64_t lastNumber = 0;
+  int64_t sizeLimit = 0;
+  bool compose = true;  // false: COMP is refused (replies are still taken)
 
   std::vector<ForumSection> sections;
   std::vector<ForumSection> libraries;

@@ -39,10 +39,12 @@ void Session::Start() { ShowIdPrompt(""); }
 void Session::Echo(const std::string& text) { call_.Say(text, 0, false); }
 
 // Passes a fault point; the extra delay it asks for goes to the next answer.
-int64_t Session::Point(const std::string& name) {
+int64_t Session::Point(const std::string& name) { return PassPoint(name).extraDelayMs; }
+
+Faults::Action Session::PassPoint(const std::string& name) {
   Faults::Action a = world_.faults.Pass(name, Layer::Remote);
   if (a.drop) call_.Drop("carrier lost (fault)", a.dropAfterMs);
-  return a.extraDelayMs;
+  return a;
 }
 
 void Session::Answer(const std::string& text) { AnswerLater(text, 0); }
@@ -50,6 +52,11 @@ void Session::Answer(const std::string& text) { AnswerLater(text, 0); }
 void Session::AnswerLater(const std::string& text, int64_t extraMs) {
   if (state_ == State::Stopped) return;
   call_.Say(text, world_.fixture.answerDelayMs + world_.faults.EveryAnswerDelayMs() + extraMs, true);
+}
+
+void Session::AnswerNow(const std::string& text) {
+  if (state_ == State::Stopped) return;
+  call_.Say(text, 0, true);
 }
 
 void Session::Event(const std::string& what) { world_.transcript.Event(what); }
@@ -78,6 +85,7 @@ void Session::Input(uint8_t c) {
     PollTransfer();
     return;
   }
+  if ((state_ == State::Ready || state_ == State::Asking) && !commands_.TapInput(*this, c)) return;
   if (c == 0x10) {  // DLE: skip the rest of the greeting
     if (state_ == State::Ready || state_ == State::Asking) {
       size_t n = call_.Unsay(kGreetingTag);

@@ -49,6 +49,11 @@ class Session {
   std::string PromptText();
   // Shows prompt and hands the next line to next instead of the registry.
   void Ask(const std::string& prompt, LineHandler next, bool echo = true);
+  // Said at once, as the echo is: an editor's refusal of the line just typed.
+  void AnswerNow(const std::string& text);
+  // Passes a fault point of the world and carries out a drop it asks for;
+  // what it asked (the extra delay goes to the next answer).
+  Faults::Action PassPoint(const std::string& name);
   // A wrong command: an error in the transcript and the service's refusal.
   void Refuse(const std::string& transcriptText, const std::string& serviceText);
   void Off();

@@ -66,6 +66,9 @@ int MakeDirectory(std::string_view path);
 int ChangeDirectory(std::string_view path);
 std::string CurrentDirectory();
 int64_t FileSizeOf(std::string_view path);    // -1 when missing
+// The last change of a file to the file system's full resolution, in
+// nanoseconds since 1970; -1 when missing.
+int64_t FileModifiedNs(std::string_view path);
 
 std::string GetEnv(const char* name);          // empty when unset
 // The full path of the running program; empty when it cannot be learnt.

@@ -225,6 +225,12 @@ int64_t FileSizeOf(std::string_view path) {
   return static_cast<int64_t>(st.st_size);
 }
 
+int64_t FileModifiedNs(std::string_view path) {
+  struct stat st;
+  if (::stat(ResolveDosName(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 std::string GetEnv(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();

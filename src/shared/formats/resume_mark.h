@@ -19,9 +19,11 @@ std::string ResumeMarkBytes(int32_t offset);
 int WriteResumeMark(std::string_view flgPath, int64_t offset);
 
 // Where the upload resumes: the mark's offset when the FLG file exists, is
-// exactly 4 bytes long, the REP file is strictly older than it (DOS date,
-// then time) and the offset lies within the REP file; otherwise -1 (start
-// at the beginning).
+// exactly 4 bytes long, was changed after the REP file (to the file
+// system's full resolution, not DOS's two seconds) and the offset is a
+// reply boundary of the REP file as it is now: its start, its end, or just
+// after an end line. Otherwise -1 (start at the beginning): a mark that
+// does not fit the file would skip or cut a reply.
 int32_t ReadResumeMark(std::string_view flgPath, std::string_view repPath);
 
 }  // namespace kv

@@ -92,28 +92,37 @@ TEST(ResumeMark, WrittenWholeAndReadOnlyWhileTheReplyFileIsOlder) {
   EXPECT_EQ(WriteResumeMark(dir / "IBMNET.FLG", -1), kDosBadFormat);
   EXPECT_EQ(WriteResumeMark(dir / "NODIR/IBMNET.FLG", 4), kDosPathNotFound);
 
-  auto stamp = [&](const std::string& name, int minute) {
-    testutil::SetFileTime(dir / name, 1994, 3, 15, 10, minute, 0);
+  // Times as seconds past 10:30:00.
+  auto stamp = [&](const std::string& name, int seconds) {
+    testutil::SetFileTime(dir / name, 1994, 3, 15, 10, 30 + seconds / 60, seconds % 60);
   };
   struct Case {
     const char* name;
     std::string flg;
-    int repMinute, flgMinute;
+    int repTime, flgTime;
     int32_t want;
   } cases[] = {
-      {"reply file older", ResumeMarkBytes(194), 30, 31, 194},
-      {"same time is not older", ResumeMarkBytes(194), 31, 31, -1},
-      {"reply file edited since", ResumeMarkBytes(194), 32, 31, -1},
-      {"three bytes", std::string("\xC2\0\0", 3), 30, 31, -1},
-      {"five bytes", ResumeMarkBytes(194) + "x", 30, 31, -1},
-      {"past the reply file's end", ResumeMarkBytes(391), 30, 31, -1},
-      {"the very end", ResumeMarkBytes(390), 30, 31, 390},
-      {"negative", ResumeMarkBytes(-5), 30, 31, -1},
+      {"reply file older", ResumeMarkBytes(194), 0, 60, 194},
+      {"same time is not older", ResumeMarkBytes(194), 60, 60, -1},
+      // Within DOS's two seconds, the file system still tells them apart.
+      {"one second older", ResumeMarkBytes(194), 60, 61, 194},
+      {"reply file edited since", ResumeMarkBytes(194), 120, 60, -1},
+      {"three bytes", std::string("\xC2\0\0", 3), 0, 60, -1},
+      {"five bytes", ResumeMarkBytes(194) + "x", 0, 60, -1},
+      {"past the reply file's end", ResumeMarkBytes(391), 0, 60, -1},
+      {"the very end", ResumeMarkBytes(390), 0, 60, 390},
+      {"the start", ResumeMarkBytes(0), 0, 60, 0},
+      {"after the first end line", ResumeMarkBytes(110), 0, 60, 110},
+      // Not where a reply ends: resuming there would cut one.
+      {"inside a reply", ResumeMarkBytes(150), 0, 60, -1},
+      {"on an end line", ResumeMarkBytes(102), 0, 60, -1},
+      {"after the empty line", ResumeMarkBytes(112), 0, 60, -1},
+      {"negative", ResumeMarkBytes(-5), 0, 60, -1},
   };
   for (const Case& c : cases) {
     dir.Write("IBMNET.FLG", c.flg);
-    stamp("IBMNET.REP", c.repMinute);
-    stamp("IBMNET.FLG", c.flgMinute);
+    stamp("IBMNET.REP", c.repTime);
+    stamp("IBMNET.FLG", c.flgTime);
     EXPECT_EQ(ReadResumeMark(dir / "IBMNET.FLG", dir / "IBMNET.REP"), c.want) << c.name;
   }
   std::filesystem::remove(dir / "IBMNET.FLG");
