@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/online_world.h"
 #include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
@@ -22,21 +23,6 @@ using testutil::Process;
 using testutil::ProcessSpec;
 using testutil::Tool;
 using testutil::WriteFile;
-
-constexpr const char* kNow = "1993-03-05 07:04:09";
-
-// The screen dump's snapshots, each a screen of rows.
-std::vector<std::string> Snapshots(const std::string& dump) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < dump.size()) {
-    size_t end = dump.find("\f\n", at);
-    if (end == std::string::npos) end = dump.size();
-    out.push_back(dump.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 class KivraOnline : public ::testing::Test {
  protected:
@@ -179,13 +165,8 @@ TEST_F(KivraOnline, TheFirstPassFromTheMenuLogsOnAndOffWithTheRealKvonline) {
   std::string port;
   ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << ReadFile(outside_ / "hostsim.err");
 
-  // The real kvonline in the home folder, with keys and screen records of
-  // its own (the key script is kivra's).
-  const std::string wrapper = home_ / "kvonline";
-  WriteFile(wrapper, "#!/bin/sh\n"
-                     "KV_KEYS= KV_SCREEN_DUMP=\"$KV_ONLINE_DUMP\" KV_SCREEN_LOG=\"$KV_ONLINE_LOG\" exec \"" +
-                         std::string(KV_KVONLINE) + "\" \"$@\"\n");
-  ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
+  // The real kvonline in the home folder.
+  WrapKvonline(home_.path());
   ProcessSpec spec = Spec({}, "<Wait 2><Enter><Wait 2><Alt-X>");
   spec.env["KVCOM1"] = "rfc2217://127.0.0.1:" + port;
   spec.env["KV_CLOCK_RATE"] = "20";  // kivra's and, passed on, kvonline's

@@ -59,8 +59,10 @@ void MakeHome(const std::string& dir, const Home& home) {
 }
 
 void StartHostsim(testutil::Process& hostsim, const std::string& dir, const hostsim::Fixture& world,
-                  const std::string& clockRate, std::string& port) {
+                  const std::string& clockRate, std::string& port,
+                  const std::map<std::string, std::string>& files) {
   testutil::WriteHostsimWorld(world, dir + "/fx");
+  for (const auto& [name, text] : files) testutil::WriteFile(dir + "/fx/" + name, text);
   testutil::ProcessSpec hs;
   hs.argv = {KV_HOSTSIM, "--listen",   "rfc2217://127.0.0.1:0",  "--fixture", dir + "/fx",
              "--transcript", dir + "/transcript.txt", "--no-times", "--once"};
@@ -68,6 +70,26 @@ void StartHostsim(testutil::Process& hostsim, const std::string& dir, const host
   hs.stderrPath = dir + "/hostsim.err";
   ASSERT_TRUE(hostsim.Start(hs)) << hostsim.error();
   ASSERT_TRUE(hostsim.ReadLine(port, 10000)) << testutil::ReadFile(dir + "/hostsim.err");
+}
+
+std::vector<std::string> Snapshots(const std::string& dump) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < dump.size()) {
+    size_t end = dump.find("\f\n", at);
+    if (end == std::string::npos) end = dump.size();
+    out.push_back(dump.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+void WrapKvonline(const std::string& dir) {
+  const std::string wrapper = dir + "/kvonline";
+  testutil::WriteFile(wrapper, "#!/bin/sh\n"
+                               "KV_KEYS= KV_SCREEN_DUMP=\"$KV_ONLINE_DUMP\" KV_SCREEN_LOG=\"$KV_ONLINE_LOG\" exec \"" +
+                                   std::string(KV_KVONLINE) + "\" \"$@\"\n");
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
 }
 
 testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,

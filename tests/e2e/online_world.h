@@ -40,9 +40,19 @@ void MakeHome(const std::string& dir, const Home& home);
 
 // hostsim on the world in DIR/fx over rfc2217, its transcript (without
 // times) in DIR/transcript.txt, its notes in DIR/hostsim.err; the port it
-// listens on.
+// listens on. files (name, text) are written into the world's folder over
+// what the world wrote there.
 void StartHostsim(testutil::Process& hostsim, const std::string& dir, const hostsim::Fixture& world,
-                  const std::string& clockRate, std::string& port);
+                  const std::string& clockRate, std::string& port,
+                  const std::map<std::string, std::string>& files = {});
+
+// The screen dump's snapshots, each a screen of rows.
+std::vector<std::string> Snapshots(const std::string& dump);
+
+// DIR/kvonline, which kivra starts from its home folder: the real kvonline
+// with keys and screen records of its own (the key script is kivra's), its
+// screen in $KV_ONLINE_DUMP, its texts in $KV_ONLINE_LOG.
+void WrapKvonline(const std::string& dir);
 
 // kvonline with these arguments, headless, in DIR/host, on the simulated
 // service's port at the given clock rate, with its screen log in
