@@ -40,6 +40,18 @@ inline ForumNode ForumRecordFor(const std::string& id, const std::string& dir, c
   return node;
 }
 
+// The lines of what was sent, each ended by its CR (a last piece without
+// one is left out).
+inline std::vector<std::string> CrLines(const std::string& sent) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t cr = sent.find('\r'); cr != std::string::npos; cr = sent.find('\r', from)) {
+    lines.push_back(sent.substr(from, cr - from));
+    from = cr + 1;
+  }
+  return lines;
+}
+
 class ForumWorld {
  public:
   // The service's fixture and the host may be changed before Start().
@@ -70,13 +82,7 @@ class ForumWorld {
     std::string sent = rig.Sent();
     std::string part = sent.substr(mark_);
     mark_ = sent.size();
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t cr = part.find('\r'); cr != std::string::npos; cr = part.find('\r', from)) {
-      lines.push_back(part.substr(from, cr - from));
-      from = cr + 1;
-    }
-    return lines;
+    return CrLines(part);
   }
 
   // The clock moved on to a whole minute, so the texts dated now read

@@ -87,13 +87,7 @@ class LibraryWorld {
         inTransfer_ = false;
       if (r.kind == '<' && !inTransfer_) text += r.text;
     }
-    Lines lines;
-    size_t from = 0;
-    for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
-      lines.push_back(text.substr(from, cr - from));
-      from = cr + 1;
-    }
-    return lines;
+    return CrLines(text);
   }
 
   // Runs the step armed and gives the lines it sent; the service must be

@@ -57,13 +57,7 @@ class MailWorld : public ForumWorld {
       if (run.find_first_of(std::string("\x10\x05\x15", 3)) == std::string::npos) part += run;
     }
     mark_ = n;
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t cr = part.find('\r'); cr != std::string::npos; cr = part.find('\r', from)) {
-      lines.push_back(part.substr(from, cr - from));
-      from = cr + 1;
-    }
-    return lines;
+    return CrLines(part);
   }
 
   // The transcript's events that begin with "mail: ".
