@@ -42,7 +42,7 @@ namespace {
 
 // The parts that later layers supply go into the session here, one line
 // each, as `session.parts.autoPass1 = AutoPass1;` (see session_parts.h).
-// The slots not named here keep their seams.
+// Every slot is filled.
 void PlugInParts(SessionContext& session) {
   session.parts.manualTerminal = ManualTerminal;
   session.parts.enterConference = EnterConference;

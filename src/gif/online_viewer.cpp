@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bplus/gif_receiver.h"
+#include "bplus/wire.h"
 #include "gif/gif_decoder.h"
 #include "gif/graphics_modes.h"
 #include "gif/svga_detect.h"
@@ -29,10 +30,8 @@ namespace kv {
 
 namespace {
 
-constexpr uint8_t kEnq = 0x05;
-constexpr uint8_t kDle = 0x10;
-constexpr uint8_t kXon = 0x11;
-constexpr uint8_t kXoff = 0x13;
+using bplus::kDle;
+using bplus::kEnq;
 constexpr size_t kPacketBufferSize = 2048;
 constexpr const char* kPictureHint =
     "  The picture is on the graphics display (KV_PICTURE_WINDOW, KV_PICTURE_PNG).";

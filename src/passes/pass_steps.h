@@ -2,10 +2,9 @@
 // The steps the pass drivers and the script commands call, one slot each.
 //
 // A driver or a script command never calls a step directly: it calls the
-// step's slot here, so a test can record the order of a forum visit, and a
-// step that is not built yet is a seam that says so once on standard error
-// and does nothing. A slot's default is the real step once it is built:
-// filling a slot means replacing its seam in pass_steps.cpp.
+// step's slot here, so a test can record the order of a forum visit. Each
+// slot's default is the real step (pass_steps.cpp); a test may put a
+// recorder in its place.
 //
 // The table lives in the session context's pass state, so each session (a
 // test rig's among them) starts from the defaults.

@@ -44,9 +44,9 @@ class HostTransfer {
   virtual Report LastTransfer() const { return {}; }
 };
 
-class HostTransferStandIn : public HostTransfer {
+class UnpluggedTransfer : public HostTransfer {
  public:
-  explicit HostTransferStandIn(ComPort& port) : port_(port) {}
+  explicit UnpluggedTransfer(ComPort& port) : port_(port) {}
   void AnswerEnq() override;
   bool RunHostSession() override;
   void SendTerminalId(int rows, int columns) override;

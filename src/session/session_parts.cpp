@@ -2,38 +2,38 @@
 
 #include <string>
 
-#include "session/seam.h"
+#include "session/unplugged.h"
 #include "session/session_window.h"
 
 namespace kv {
 
 namespace {
 
-SessionParts::Pass Seam(const char* what) {
-  return [what](SessionWindow&) { NoteSeam(what); };
+SessionParts::Pass Unplugged(const char* what) {
+  return [what](SessionWindow&) { NoteUnplugged(what); };
 }
 
 }  // namespace
 
 SessionParts::SessionParts()
-    : autoPass1(Seam("AutoPass1")),
-      autoPass2(Seam("AutoPass2")),
-      singleForumPass1(Seam("SingleForumPass1")),
-      singleForumPass2(Seam("SingleForumPass2")),
-      profilePass(Seam("ProfilePass")),
-      mailPass(Seam("MailPass")),
-      servicesPass(Seam("ServicesPass")),
-      exchangeMail(Seam("ExchangeMail")),
-      manualTerminal(Seam("ManualTerminal")),
+    : autoPass1(Unplugged("AutoPass1")),
+      autoPass2(Unplugged("AutoPass2")),
+      singleForumPass1(Unplugged("SingleForumPass1")),
+      singleForumPass2(Unplugged("SingleForumPass2")),
+      profilePass(Unplugged("ProfilePass")),
+      mailPass(Unplugged("MailPass")),
+      servicesPass(Unplugged("ServicesPass")),
+      exchangeMail(Unplugged("ExchangeMail")),
+      manualTerminal(Unplugged("ManualTerminal")),
       runScript([](SessionWindow&, std::string_view name) {
-        NoteSeam("RunScript(" + std::string(name) + ")");
+        NoteUnplugged("RunScript(" + std::string(name) + ")");
         return false;
       }),
-      enterConference(Seam("EnterConference")),
-      leaveConference(Seam("LeaveConference")),
-      conferenceKey([](SessionWindow&, uint16_t, uint16_t) { NoteSeam("the conference line editor"); }),
-      makeTransfer([](SessionWindow& w) { return std::make_unique<HostTransferStandIn>(w.Port()); }),
-      showPicture(Seam("the picture display")),
-      sendGo([](SessionWindow&, std::string_view target) { NoteSeam("SendGo(" + std::string(target) + ")"); }) {}
+      enterConference(Unplugged("EnterConference")),
+      leaveConference(Unplugged("LeaveConference")),
+      conferenceKey([](SessionWindow&, uint16_t, uint16_t) { NoteUnplugged("the conference line editor"); }),
+      makeTransfer([](SessionWindow& w) { return std::make_unique<UnpluggedTransfer>(w.Port()); }),
+      showPicture(Unplugged("the picture display")),
+      sendGo([](SessionWindow&, std::string_view target) { NoteUnplugged("SendGo(" + std::string(target) + ")"); }) {}
 
 }  // namespace kv

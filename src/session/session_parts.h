@@ -8,15 +8,15 @@
 // only through its slot, so it never depends on the layer that supplies it.
 //
 // Plugging a part in is always the same three steps:
-//   1. its slot is here, with a seam as the default;
+//   1. its slot is here, with an unplugged default;
 //   2. the session calls it as TheSession().parts.slot(...);
 //   3. kvonline's main assigns it (PlugInParts in src/apps/kvonline.cpp):
 //        session.parts.autoPass1 = AutoPass1;
 // A test assigns the slot in its rig's session context instead.
 //
-// A slot nobody has filled is a seam: calling it writes one line to
-// standard error, once, saying that the part is not built, and returns what
-// its comment says.
+// kvonline fills every slot. One a rig leaves at its default writes one
+// line to standard error when it is called, once, saying that the part is
+// not plugged in, and returns what its comment says.
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +46,7 @@ struct SessionParts {
   Pass manualTerminal;    // mode 8, Alt-T / Alt-S, the abort question's T
 
   // The script interpreter: runs the named script file (a custom pass file,
-  // LOGON.SCR); false when it could not be run or failed. The seam: false.
+  // LOGON.SCR); false when it could not be run or failed. Unplugged: false.
   std::function<bool(SessionWindow&, std::string_view name)> runScript;
 
   // Conference mode: switched on and off with the conference command, and
@@ -56,15 +56,15 @@ struct SessionParts {
   std::function<void(SessionWindow&, uint16_t command, uint16_t key)> conferenceKey;
 
   // The file-transfer object that ENQ, DLE and ESC I go to: made once for
-  // each window, when the first of them arrives. The default is the
-  // stand-in, which answers only the terminal identification.
+  // each window, when the first of them arrives. Unplugged, it answers
+  // only the terminal identification.
   std::function<std::unique_ptr<HostTransfer>(SessionWindow&)> makeTransfer;
 
   // The picture display that the host's picture escape starts.
   Pass showPicture;
 
   // Forum navigation's GO command with its first-GO rule (the manual
-  // terminal's GO and Enter Forum). The seam sends nothing.
+  // terminal's GO and Enter Forum). Unplugged, it sends nothing.
   std::function<void(SessionWindow&, std::string_view target)> sendGo;
 };
 

@@ -33,7 +33,7 @@ TEST(Demo, RunsHeadlessAndShowsWhatArrived) {
                             "down/KVDEMO.BIN  ", "  the same bytes\n", "upload NOTES.TXT to library 2: 55 bytes",
                             "~Download KVDEMO.BIN Successful", " IBMNET   ", "!OFF - "})
     EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
-  EXPECT_EQ(out.find("is not built yet"), std::string::npos) << out;
+  EXPECT_EQ(out.find("is not plugged into this program"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_P(Road, EndToEnd) {
     EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << name << ":\n" << text;
   }
   // No step may say it did nothing.
-  EXPECT_EQ(r.notes.find("is not built yet"), std::string::npos) << r.notes;
+  EXPECT_EQ(r.notes.find("is not plugged into this program"), std::string::npos) << r.notes;
   if (row.check) row.check(r);
 }
 

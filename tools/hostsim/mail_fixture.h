@@ -27,7 +27,7 @@ struct MailSpec {
   bool unavailable = false;          // GO MAIL answers with an error
 };
 
-// Reads mail.txt (a missing file leaves the spec as it is). False with a
+// Reads mail.txt (a missing file leaves the mailboxes as they are). False with a
 // message naming file and line on the first malformed line.
 bool LoadMailFixture(const std::string& path, MailSpec& mail, std::string& error);
 
