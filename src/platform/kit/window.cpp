@@ -34,7 +34,7 @@ void WindowStack::Remove(Window* w) {
   Lift(i + 1);
   w->TakeDown(false);
   windows_.erase(windows_.begin() + idx);
-  ++order_;
+  OrderChanged();
   Relay(i);
 }
 
@@ -46,7 +46,7 @@ void WindowStack::Raise(Window* w) {
   w->TakeDown(true);
   windows_.erase(windows_.begin() + idx);
   windows_.push_back(w);
-  ++order_;
+  OrderChanged();
   Relay(i);
 }
 
@@ -86,9 +86,11 @@ Window::Window(const Rect& interior, const ColourPairs& colours, uint32_t option
 
 Window::~Window() {
   if (shown_) Erase();
+  if (TheScreen().LaneOwner() == this) TheScreen().EndLane();
 }
 
 void Window::SetInterior(const Rect& interior) {
+  TheScreen().EndLane();  // it may run past the new interior's edge
   interior_ = interior;
   coverOrder_ = 0;
 }
@@ -371,6 +373,20 @@ void Window::GotoXY(int row, int col) { TheScreen().SetCursor(interior_.top + ro
 int Window::CursorRow() const { return TheScreen().CursorRow() - interior_.top + 1; }
 
 int Window::CursorCol() const { return TheScreen().CursorCol() - interior_.left + 1; }
+
+bool Window::PutTtyCharAtCursor(char c) {
+  if (!Uncovered()) return false;
+  Screen& screen = TheScreen();
+  const int row = screen.CursorRow(), col = screen.CursorCol();
+  if (row < interior_.top || row > interior_.bottom || col < interior_.left || col >= interior_.right) return false;
+  const uint8_t attr = TextAttr();
+  screen.Put(row, col, {static_cast<uint8_t>(c), attr});
+  screen.SetCursor(row, col + 1);
+  // The characters after it on this row, up to the one before the last
+  // column (the last one wraps), take the screen's lane.
+  screen.OpenLane(interior_.right - 1, attr, this);
+  return true;
+}
 
 void Window::WriteTty(std::string_view text) {
   if (text.size() == 1 && PutTtyChar(text[0])) return;

@@ -65,7 +65,10 @@ class Window {
   void SetOption(uint32_t bits, bool on) { SetOptions(on ? (options_ | bits) : (options_ & ~bits)); }
 
   const ColourPairs& Colours() const { return colours_; }
-  void SetColours(const ColourPairs& colours) { colours_ = colours; }
+  void SetColours(const ColourPairs& colours) {
+    TheScreen().EndLane();  // its characters were in the old text colour
+    colours_ = colours;
+  }
   uint8_t Attr(int pair) const { return colours_.Attr(pair); }
   uint8_t TextAttr() const { return colours_.Attr(kTextPair); }
 
@@ -154,6 +157,7 @@ class Window {
   // interior's cells are the screen's own.
   bool Uncovered() const;
   bool FindUncovered() const;
+  bool PutTtyCharAtCursor(char c);
   // The screen cells the window covers with its shadow, relative to the
   // rectangle it was drawn in.
   bool InShadow(int row, int col) const;
@@ -205,7 +209,12 @@ class WindowStack {
   int IndexOf(const Window* w) const;  // -1 when not shown
   void Push(Window* w) {
     windows_.push_back(w);
+    OrderChanged();
+  }
+  // A window's teletype lane holds only while the window is uncovered.
+  void OrderChanged() {
     ++order_;
+    TheScreen().EndLane();
   }
   void Remove(Window* w);
   void Raise(Window* w);
@@ -229,13 +238,10 @@ inline bool Window::Uncovered() const {
 }
 
 inline bool Window::PutTtyChar(char c) {
-  if (c == '\r' || c == '\n' || c == '\b' || c == '\a' || !Uncovered()) return false;
+  if (static_cast<unsigned char>(c) < 0x0E && (c == '\r' || c == '\n' || c == '\b' || c == '\a')) return false;
   Screen& screen = TheScreen();
-  const int row = screen.CursorRow(), col = screen.CursorCol();
-  if (row < interior_.top || row > interior_.bottom || col < interior_.left || col >= interior_.right) return false;
-  screen.Put(row, col, {static_cast<uint8_t>(c), TextAttr()});
-  screen.SetCursor(row, col + 1);
-  return true;
+  if (screen.LaneOwner() == this && screen.LanePut(static_cast<uint8_t>(c))) return true;
+  return PutTtyCharAtCursor(c);
 }
 
 }  // namespace kv

@@ -21,7 +21,12 @@ Screen& detail::StandInScreen() {
   return standIn;
 }
 
-void SetScreen(Screen* screen) { detail::gInstalledScreen = screen; }
+void SetScreen(Screen* screen) {
+  // The lane of the screen left behind would outlive the window stack's
+  // changes made meanwhile on the other one.
+  if (detail::gInstalledScreen) detail::gInstalledScreen->EndLane();
+  detail::gInstalledScreen = screen;
+}
 
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols)) {}
 
@@ -32,6 +37,7 @@ Screen::~Screen() {
 
 bool Screen::SetRows(int rows) {
   if (rows != 25 && rows != 43 && rows != 50) return false;
+  EndLane();
   rows_ = rows;
   cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{});
   cursorRow_ = cursorCol_ = 1;
@@ -46,6 +52,7 @@ Cell Screen::At(int row, int col) const {
 }
 
 void Screen::WriteText(int row, int col, std::string_view text, uint8_t attr) {
+  EndLane();
   if (row < 1 || row > rows_) return;
   for (size_t i = 0; i < text.size(); ++i) {
     if (Cell* c = CellAt(row, col + static_cast<int>(i))) *c = {static_cast<uint8_t>(text[i]), attr};
@@ -54,6 +61,7 @@ void Screen::WriteText(int row, int col, std::string_view text, uint8_t attr) {
 }
 
 void Screen::WriteChars(int row, int col, std::string_view text) {
+  EndLane();
   if (row < 1 || row > rows_) return;
   for (size_t i = 0; i < text.size(); ++i) {
     if (Cell* c = CellAt(row, col + static_cast<int>(i))) c->ch = static_cast<uint8_t>(text[i]);
@@ -62,6 +70,7 @@ void Screen::WriteChars(int row, int col, std::string_view text) {
 }
 
 void Screen::WriteAttrs(int row, int col, int count, uint8_t attr) {
+  EndLane();
   if (row < 1 || row > rows_) return;
   for (int i = 0; i < count; ++i) {
     if (Cell* c = CellAt(row, col + i)) c->attr = attr;
@@ -70,6 +79,7 @@ void Screen::WriteAttrs(int row, int col, int count, uint8_t attr) {
 }
 
 int Screen::WriteSwitching(int row, int col, std::string_view text, const SwitchAttrs& attrs) {
+  EndLane();
   int current = 0;
   int x = col;
   for (char ch : text) {
@@ -86,13 +96,23 @@ int Screen::WriteSwitching(int row, int col, std::string_view text, const Switch
 }
 
 void Screen::Fill(const Rect& r, uint8_t ch, uint8_t attr) {
+  EndLane();
   Rect in = r.Intersect(Bounds());
-  if (!in.Empty())
-    for (int row = in.top; row <= in.bottom; ++row) std::fill_n(CellAt(row, in.left), in.Width(), Cell{ch, attr});
+  if (!in.Empty()) {
+    // The first row by doubling what is already written, the others as
+    // copies of it: a few block moves instead of a store a cell (the window
+    // blanks a row at every line it scrolls).
+    const ptrdiff_t width = in.Width();
+    Cell* first = CellAt(in.top, in.left);
+    first[0] = Cell{ch, attr};
+    for (ptrdiff_t done = 1; done < width; done *= 2) std::copy_n(first, std::min(done, width - done), first + done);
+    for (int row = in.top + 1; row <= in.bottom; ++row) std::copy_n(first, width, CellAt(row, in.left));
+  }
   Touch();
 }
 
 void Screen::FillAttrs(const Rect& r, uint8_t attr) {
+  EndLane();
   Rect in = r.Intersect(Bounds());
   for (int row = in.top; row <= in.bottom; ++row)
     for (int col = in.left; col <= in.right; ++col) CellAt(row, col)->attr = attr;
@@ -110,6 +130,7 @@ CellBlock Screen::Save(const Rect& r) const {
 }
 
 void Screen::Restore(const CellBlock& block) {
+  EndLane();
   if (block.Empty()) return;
   for (int row = block.rect.top; row <= block.rect.bottom; ++row)
     for (int col = block.rect.left; col <= block.rect.right; ++col)
@@ -119,6 +140,7 @@ void Screen::Restore(const CellBlock& block) {
 
 // Rows are moved whole: a rectangle's row is one run of cells.
 void Screen::ScrollUp(const Rect& r, int lines, uint8_t attr) {
+  EndLane();
   Rect in = r.Intersect(Bounds());
   if (in.Empty() || lines <= 0) return;
   if (lines >= in.Height()) {
@@ -126,14 +148,21 @@ void Screen::ScrollUp(const Rect& r, int lines, uint8_t attr) {
     return;
   }
   const int width = in.Width();
-  for (int row = in.top; row <= in.bottom - lines; ++row) {
-    const Cell* from = CellAt(row + lines, in.left);
-    std::copy(from, from + width, CellAt(row, in.left));
+  if (width == cols_) {
+    // Rows the width of the screen lie in one piece: one move for all.
+    const Cell* from = CellAt(in.top + lines, 1);
+    std::copy(from, from + static_cast<ptrdiff_t>(width) * (in.Height() - lines), CellAt(in.top, 1));
+  } else {
+    for (int row = in.top; row <= in.bottom - lines; ++row) {
+      const Cell* from = CellAt(row + lines, in.left);
+      std::copy(from, from + width, CellAt(row, in.left));
+    }
   }
   Fill({in.left, in.bottom - lines + 1, in.right, in.bottom}, ' ', attr);
 }
 
 void Screen::ScrollDown(const Rect& r, int lines, uint8_t attr) {
+  EndLane();
   Rect in = r.Intersect(Bounds());
   if (in.Empty() || lines <= 0) return;
   if (lines >= in.Height()) {
@@ -141,14 +170,21 @@ void Screen::ScrollDown(const Rect& r, int lines, uint8_t attr) {
     return;
   }
   const int width = in.Width();
-  for (int row = in.bottom; row >= in.top + lines; --row) {
-    const Cell* from = CellAt(row - lines, in.left);
-    std::copy(from, from + width, CellAt(row, in.left));
+  if (width == cols_) {
+    const Cell* from = CellAt(in.top, 1);
+    std::copy_backward(from, from + static_cast<ptrdiff_t>(width) * (in.Height() - lines),
+                       CellAt(in.bottom, 1) + width);
+  } else {
+    for (int row = in.bottom; row >= in.top + lines; --row) {
+      const Cell* from = CellAt(row - lines, in.left);
+      std::copy(from, from + width, CellAt(row, in.left));
+    }
   }
   Fill({in.left, in.top, in.right, in.top + lines - 1}, ' ', attr);
 }
 
 void Screen::SetCursorShape(CursorShape shape) {
+  EndLane();
   if (shape == cursorShape_) return;
   cursorShape_ = shape;
   Touch();
@@ -180,6 +216,27 @@ std::string Screen::RowAttrs(int row) const {
     out += buf;
   }
   return out;
+}
+
+void Screen::OpenLane(int lastCol, uint8_t attr, const void* owner) {
+  EndLane();
+  if (cursorRow_ < 1 || cursorRow_ > rows_ || cursorCol_ < 1) return;
+  lastCol = std::min(lastCol, cols_);
+  if (cursorCol_ > lastCol) return;
+  laneOwner_ = owner;
+  laneStart_ = laneNext_ = CellAt(cursorRow_, cursorCol_);
+  laneEnd_ = laneStart_ + (lastCol - cursorCol_ + 1);
+  laneAttr_ = attr;
+}
+
+void Screen::CloseLane() {
+  const int run = LaneRun();
+  laneOwner_ = nullptr;
+  laneStart_ = laneNext_ = laneEnd_ = nullptr;
+  if (run == 0) return;
+  cursorCol_ += run;
+  generation_ += static_cast<uint64_t>(run);
+  if (backend_) backend_->Changed(*this);
 }
 
 void Screen::SetBackend(std::unique_ptr<ScreenBackend> backend) {

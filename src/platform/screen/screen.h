@@ -64,6 +64,7 @@ class Screen {
   // A cell; positions off the screen read as a blank in 07h.
   Cell At(int row, int col) const;
   void Put(int row, int col, Cell cell) {
+    EndLane();
     if (Cell* c = CellAt(row, col)) {
       *c = cell;
       Touch();
@@ -93,18 +94,40 @@ class Screen {
   void ScrollDown(const Rect& r, int lines, uint8_t attr);
 
   void SetCursor(int row, int col) {
+    EndLane();
     if (row == cursorRow_ && col == cursorCol_) return;
     cursorRow_ = row;
     cursorCol_ = col;
     Touch();
   }
   int CursorRow() const { return cursorRow_; }
-  int CursorCol() const { return cursorCol_; }
+  int CursorCol() const { return cursorCol_ + LaneRun(); }
   void SetCursorShape(CursorShape shape);
   CursorShape GetCursorShape() const { return cursorShape_; }
 
   // Counts every change of a cell, the cursor or the size.
-  uint64_t Generation() const { return generation_; }
+  uint64_t Generation() const { return generation_ + static_cast<uint64_t>(LaneRun()); }
+
+  // The teletype's lane: plain characters put at the cursor along its row,
+  // in one attribute, up to a last column, go straight into the cells, and
+  // the cursor moves on with them, without the cost of a whole screen write
+  // each (a burst from the line is millions of them). The cursor and the
+  // change count always include what the lane wrote; every other change of
+  // the screen ends the lane first, so it never writes where the cursor no
+  // longer is. The owner (the window whose output opened it) keeps the lane
+  // only while nothing else has changed: the window kit ends it when a
+  // window's colours, size or stacking change.
+  void OpenLane(int lastCol, uint8_t attr, const void* owner);
+  void EndLane() {
+    if (laneOwner_) CloseLane();
+  }
+  const void* LaneOwner() const { return laneOwner_; }
+  // False, with nothing written, when the lane is full (or none is open).
+  bool LanePut(uint8_t ch) {
+    if (laneNext_ == laneEnd_) return false;
+    *laneNext_++ = Cell{ch, laneAttr_};
+    return true;
+  }
 
   // A row as UTF-8 (code page 437 glyphs), trailing blanks removed.
   std::string RowText(int row) const;
@@ -132,6 +155,8 @@ class Screen {
     ++generation_;
     if (backend_) backend_->Changed(*this);
   }
+  int LaneRun() const { return static_cast<int>(laneNext_ - laneStart_); }
+  void CloseLane();
 
   int rows_;
   int cols_;
@@ -142,6 +167,11 @@ class Screen {
   uint64_t generation_ = 0;
   std::unique_ptr<ScreenBackend> backend_;
   bool closed_ = false;
+  const void* laneOwner_ = nullptr;
+  Cell* laneStart_ = nullptr;  // where the cursor stood when the lane opened
+  Cell* laneNext_ = nullptr;
+  Cell* laneEnd_ = nullptr;
+  uint8_t laneAttr_ = 0x07;
 };
 
 // The screen the program draws on. Until a program installs one, a plain

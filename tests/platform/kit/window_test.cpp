@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,70 @@ TEST_F(Windows, TeletypeOutputIsTheSameCoveredOrNotAndOneCharacterAtATime) {
   EXPECT_EQ(run(false, true), plain);
   EXPECT_EQ(run(true, false), plain);
   EXPECT_EQ(run(true, true), plain);
+}
+
+// Plain characters put one at a time go straight into the screen's cells
+// along the row; whatever else changes between two of them, the next one
+// lands where, and looks as, it would have without that short cut.
+TEST_F(Windows, TeletypeCharactersOneAtATimeFollowEveryChangeBetweenThem) {
+  ColourPairs other = TestColours();
+  other.Set(kTextPair, 0x4E, 0x07);
+  struct Case {
+    const char* what;
+    std::function<void(Window&)> between;
+    const char* row3;  // screen row 3, columns 3..8, after "ab", the change and "cd"
+    const char* row4;
+    int cursorRow, cursorCol;
+    int dRow, dCol;  // where "d" went, in the attribute below
+    uint8_t dAttr;
+  } cases[] = {
+      {"nothing", [](Window&) {}, "abcd  ", "      ", 3, 7, 3, 6, 0x1F},
+      {"cursor moved", [](Window& w) { w.GotoXY(2, 3); }, "ab    ", "  cd  ", 4, 7, 4, 6, 0x1F},
+      {"a write elsewhere", [](Window&) { TheScreen().WriteText(20, 1, "zz", 0x07); }, "abcd  ", "      ", 3, 7,
+       3, 6, 0x1F},
+      {"colours changed", [&](Window& w) { w.SetColours(other); }, "abcd  ", "      ", 3, 7, 3, 6, 0x4E},
+      // "c" lands in the new last column and wraps.
+      {"interior narrowed", [](Window& w) { w.SetInterior({3, 3, 5, 6}); }, "abc   ", "d     ", 4, 4, 4, 3, 0x1F},
+  };
+  for (const Case& c : cases) {
+    Window w({3, 3, 22, 6}, TestColours(), kDefaultWindowOptions);
+    w.Draw();
+    w.GotoXY(1, 1);
+    uint64_t generation = S().Generation();
+    for (char ch : std::string("ab")) {
+      ASSERT_TRUE(w.PutTtyChar(ch)) << c.what;
+      EXPECT_GT(S().Generation(), generation) << c.what;
+      generation = S().Generation();
+    }
+    EXPECT_EQ(S().CursorCol(), 5) << c.what;
+    EXPECT_EQ(w.CursorCol(), 3) << c.what;
+    c.between(w);
+    for (char ch : std::string("cd"))
+      if (!w.PutTtyChar(ch)) w.WriteTty(std::string_view(&ch, 1));
+    EXPECT_EQ(Chars(3, 3, 6), c.row3) << c.what;
+    EXPECT_EQ(Chars(4, 3, 6), c.row4) << c.what;
+    EXPECT_EQ(S().CursorRow(), c.cursorRow) << c.what;
+    EXPECT_EQ(S().CursorCol(), c.cursorCol) << c.what;
+    EXPECT_EQ(S().At(c.dRow, c.dCol).attr, c.dAttr) << c.what;
+    EXPECT_EQ(S().At(3, 3).attr, 0x1F) << c.what;
+    w.Erase();
+  }
+
+  // A window drawn over the row meanwhile, even one that writes nothing:
+  // the characters under it go into what it saved and show when it goes.
+  Window w({3, 3, 22, 6}, TestColours(), kDefaultWindowOptions);
+  Window cover({5, 2, 10, 4}, TestColours(), 0);
+  w.Draw();
+  w.GotoXY(1, 1);
+  ASSERT_TRUE(w.PutTtyChar('a'));
+  ASSERT_TRUE(w.PutTtyChar('b'));
+  cover.Draw();
+  cover.WriteText(2, 4, "#");
+  for (char ch : std::string("cd"))
+    if (!w.PutTtyChar(ch)) w.WriteTty(std::string_view(&ch, 1));
+  EXPECT_EQ(Chars(3, 3, 6), "ab   #");
+  cover.Erase();
+  EXPECT_EQ(Chars(3, 3, 6), "abcd  ");
 }
 
 TEST_F(Windows, ScrollBarSliderFollowsTheValue) {

@@ -101,6 +101,35 @@ TEST_F(ScreenCells, ScrollingMovesRowsAndBlanksTheFreedOnes) {
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(S().RowText(r), "") << r;
 }
 
+// Rows as wide as the screen move in one piece; the rows outside the
+// rectangle and the blanks' attribute come out as with narrower ones.
+TEST_F(ScreenCells, FullWidthScrollingMovesTheRowsBetweenItsEdgesOnly) {
+  auto fill = [&] {
+    for (int r = 1; r <= 25; ++r) S().WriteText(r, 1, std::string(80, static_cast<char>('A' + r)), 0x07);
+  };
+  struct Case {
+    bool up;
+    int lines;
+    std::vector<char> rows;  // rows 1..8 afterwards, ' ' for a blank one
+  } cases[] = {
+      {true, 1, {'B', 'D', 'E', 'F', 'G', ' ', 'H', 'I'}},
+      {true, 3, {'B', 'F', 'G', ' ', ' ', ' ', 'H', 'I'}},
+      {false, 2, {'B', ' ', ' ', 'C', 'D', 'E', 'H', 'I'}},
+      {false, 5, {'B', ' ', ' ', ' ', ' ', ' ', 'H', 'I'}},
+  };
+  for (const Case& c : cases) {
+    fill();
+    if (c.up) S().ScrollUp({1, 2, 80, 6}, c.lines, 0x1E);
+    else S().ScrollDown({1, 2, 80, 6}, c.lines, 0x1E);
+    for (int r = 1; r <= 8; ++r) {
+      const char want = c.rows[static_cast<size_t>(r - 1)];
+      EXPECT_EQ(S().At(r, 1).ch, static_cast<uint8_t>(want)) << c.up << c.lines << " row " << r;
+      EXPECT_EQ(S().At(r, 80).ch, static_cast<uint8_t>(want)) << c.up << c.lines << " row " << r;
+      EXPECT_EQ(S().At(r, 40).attr, want == ' ' ? 0x1E : 0x07) << c.up << c.lines << " row " << r;
+    }
+  }
+}
+
 TEST_F(ScreenCells, RowsAndCursor) {
   EXPECT_FALSE(S().SetRows(30));
   EXPECT_EQ(S().Rows(), 25);
