@@ -136,6 +136,7 @@ void BufferedPort::Transmit() {
 }
 
 void BufferedPort::Poll() {
+  TakeBackReady();
   if (polling_ || closing_) return;
   polling_ = true;
   driver_->Service();
@@ -146,10 +147,14 @@ void BufferedPort::Poll() {
 }
 
 void BufferedPort::PollWhenEmpty() {
-  if (rx_.Empty()) Poll();
+  // Bytes set out and not yet taken still wait: they stay set out.
+  if (rx_.Size() > static_cast<size_t>(readyNext_ - readyStart_)) return;
+  TakeBackReady();
+  Poll();
 }
 
 int BufferedPort::WakeFd(short& events) {
+  TakeBackReady();
   if (closing_ || failed_ || polling_) return -1;
   const int fd = driver_->PollFd();
   if (fd < 0) return -1;
@@ -162,11 +167,13 @@ int BufferedPort::WakeFd(short& events) {
 void BufferedPort::Woken(short) { Poll(); }
 
 bool BufferedPort::CharReady() {
+  TakeBackReady();
   PollWhenEmpty();
   return !rx_.Empty();
 }
 
 bool BufferedPort::GetChar(uint8_t& c) {
+  TakeBackReady();
   PollWhenEmpty();
   ClearStatus();
   if (rx_.Empty()) {
@@ -179,20 +186,41 @@ bool BufferedPort::GetChar(uint8_t& c) {
 }
 
 size_t BufferedPort::GetBlock(uint8_t* buf, size_t n) {
+  TakeBackReady();
+  size_t got = 0;
   if (n == 1 && !rx_.Empty()) {
     *buf = rx_.Pop();
     UpdateReceiveFlow();
-    return 1;
+    got = 1;
+  } else {
+    while (got < n) {
+      PollWhenEmpty();
+      size_t k = rx_.Take(buf + got, n - got);
+      UpdateReceiveFlow();
+      if (k == 0) break;
+      got += k;
+    }
   }
-  size_t got = 0;
-  while (got < n) {
-    PollWhenEmpty();
-    size_t k = rx_.Take(buf + got, n - got);
-    UpdateReceiveFlow();
-    if (k == 0) break;
-    got += k;
-  }
+  // One byte at a time is how the event step reads a burst: the rest of
+  // the buffer's first piece is set out for TakeReady.
+  if (n == 1 && got == 1) SetOutReady();
   return got;
+}
+
+void BufferedPort::SetOutReady() {
+  // While the far end is held, each byte taken may be the one that lets it
+  // go on: those go through GetBlock one by one.
+  if (rx_.Empty() || (rxHeld_ && flow_ != FlowControl::None && !driverFlow_)) return;
+  size_t n = 0;
+  const uint8_t* piece = rx_.ReadPiece(n);
+  readyStart_ = readyNext_ = piece;
+  readyEnd_ = piece + n;
+}
+
+void BufferedPort::SettleReady() {
+  rx_.Consume(static_cast<size_t>(readyNext_ - readyStart_));
+  readyStart_ = readyNext_ = readyEnd_ = nullptr;
+  UpdateReceiveFlow();
 }
 
 // A device that has failed ends every wait at once; its error was reported
@@ -221,6 +249,7 @@ bool BufferedPort::KeepWaiting(int64_t deadlineMs) {
 }
 
 bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
+  TakeBackReady();
   ClearStatus();
   const int64_t deadline = TheClock().NowMs() + TicksToMs(ticks);
   for (;;) {
@@ -235,6 +264,7 @@ bool BufferedPort::GetCharTimeout(uint8_t& c, uint32_t ticks) {
 }
 
 bool BufferedPort::PeekChar(uint8_t& c) {
+  TakeBackReady();
   PollWhenEmpty();
   if (rx_.Empty()) return false;
   c = rx_.Front();
@@ -242,11 +272,13 @@ bool BufferedPort::PeekChar(uint8_t& c) {
 }
 
 size_t BufferedPort::InBuffUsed() {
+  TakeBackReady();
   Poll();
   return rx_.Size();
 }
 
 void BufferedPort::FlushIn() {
+  TakeBackReady();
   rx_.Clear();
   driver_->FlushIn();
   UpdateReceiveFlow();
@@ -365,6 +397,7 @@ bool BufferedPort::Dsr() {
 }
 
 void BufferedPort::SetFlow(FlowControl mode, size_t highMark, size_t lowMark) {
+  TakeBackReady();
   // Leaving a mode lets the far end go on.
   if (rxHeld_) {
     if (flow_ == FlowControl::Hardware) driver_->SetRts(rts_);

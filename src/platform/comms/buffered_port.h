@@ -116,11 +116,19 @@ class BufferedPort : public ComPort, private WakeSource {
   bool KeepWaiting(int64_t deadlineMs);
   // Polls the line when the receive buffer is empty.
   void PollWhenEmpty();
+  // The bytes set out for TakeReady: the taken ones leave the buffer, the
+  // others stay at its front.
+  void TakeBackReady() {
+    if (readyStart_) SettleReady();
+  }
+  void SettleReady();
+  void SetOutReady();
 
   int portNumber_;
   LineSettings line_;
   std::unique_ptr<LineDriver> driver_;
   RingBuffer rx_;
+  const uint8_t* readyStart_ = nullptr;  // where the bytes set out began
   RingBuffer tx_;
   bool buffered_ = true;
   bool dtr_ = true;

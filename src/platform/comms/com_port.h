@@ -67,6 +67,16 @@ class ComPort {
   // Takes up to n received bytes that are ready now: the count, 0 when
   // there are none (no status is recorded then).
   virtual size_t GetBlock(uint8_t* buf, size_t n) = 0;
+  // GetBlock(&c, 1) == 1, without a call through the interface while the
+  // back end has bytes set out for it (inline: the session's event step
+  // takes a burst a byte at a time).
+  bool TakeReady(uint8_t& c) {
+    if (readyNext_ != readyEnd_) {
+      c = *readyNext_++;
+      return true;
+    }
+    return GetBlock(&c, 1) == 1;
+  }
   virtual size_t InBuffUsed() = 0;
   virtual size_t InBuffSize() const = 0;
   virtual void FlushIn() = 0;
@@ -133,6 +143,12 @@ class ComPort {
 
  protected:
   bool AbortRequested() { return abortProc_ && abortProc_(); }
+
+  // Received bytes a back end has set out for TakeReady, the next ones in
+  // order; it takes back the ones not taken before any other operation on
+  // what it has received.
+  const uint8_t* readyNext_ = nullptr;
+  const uint8_t* readyEnd_ = nullptr;
 
  private:
   int lastStatus_ = 0;

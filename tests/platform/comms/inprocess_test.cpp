@@ -165,6 +165,80 @@ TEST(InProcessLine, SoftwareFlowSendsXoffXonAndObeysThem) {
   EXPECT_EQ(ReadAll(dte), "y");
 }
 
+// TakeReady takes most of a burst without a call through the interface;
+// every other receive call between two of its bytes sees the same bytes in
+// the same order as if each had come through GetBlock.
+TEST(InProcessLine, BytesTakenAtOnceStayInOrderWithEveryOtherReceiveCall) {
+  ScopedTestClock tc;
+  auto line = MakeInProcessLine();
+  ComPort& dte = *line.dte;
+  DceEnd& dce = *line.dce;
+  dce.SetCarrier(true);
+  dce.Write("abcdefghijkl");
+  std::string seen;
+  auto take = [&](int n) {
+    uint8_t c;
+    for (int i = 0; i < n; ++i)
+      if (dte.TakeReady(c)) seen.push_back(static_cast<char>(c));
+  };
+  uint8_t c = 0;
+  take(2);
+  ASSERT_TRUE(dte.PeekChar(c));
+  EXPECT_EQ(c, 'c');
+  EXPECT_EQ(dte.InBuffUsed(), 10u);
+  EXPECT_TRUE(dte.Carrier());  // looks at the line without taking bytes back
+  take(1);
+  ASSERT_TRUE(dte.GetChar(c));
+  seen.push_back(static_cast<char>(c));
+  take(1);
+  uint8_t block[3];
+  ASSERT_EQ(dte.GetBlock(block, 3), 3u);
+  seen.append(reinterpret_cast<char*>(block), 3);
+  take(1);
+  ASSERT_TRUE(dte.GetCharTimeout(c, 1));
+  seen.push_back(static_cast<char>(c));
+  EXPECT_TRUE(dte.CharReady());
+  take(1);
+  EXPECT_EQ(seen, "abcdefghijk");
+  EXPECT_EQ(dte.InBuffUsed(), 1u);
+  dte.FlushIn();
+  EXPECT_FALSE(dte.TakeReady(c));
+  EXPECT_EQ(dte.InBuffUsed(), 0u);
+  dce.Write("xyz");
+  seen.clear();
+  take(5);
+  EXPECT_EQ(seen, "xyz");
+  EXPECT_EQ(dte.BytesReceived(), 15);
+}
+
+// With the far end held, the byte that brings the buffer down to the low
+// mark lets it go on, also when the bytes are taken with TakeReady.
+TEST(InProcessLine, BytesTakenAtOnceLetAHeldFarEndGoOnAtTheLowMark) {
+  ScopedTestClock tc;
+  PortOptions opt;
+  opt.rxBufferSize = 100;
+  auto line = MakeInProcessLine(0, opt);
+  ComPort& dte = *line.dte;
+  DceEnd& dce = *line.dce;
+  dte.SetFlow(FlowControl::Software, 80, 20);
+  dce.Write(std::string(85, 'b'));
+  dte.Poll();
+  EXPECT_EQ(DrainData(dce), std::string(1, kXoff));
+  uint8_t c;
+  // A block put sends what is queued for the line (without looking at
+  // what came), the XON first when one is.
+  const uint8_t dot = '.', bang = '!';
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(dte.TakeReady(c));
+  ASSERT_EQ(dte.PutBlock(&dot, 1), 1u);
+  EXPECT_EQ(DrainData(dce), ".") << "21 waiting is above the low mark";
+  ASSERT_TRUE(dte.TakeReady(c));
+  ASSERT_EQ(dte.PutBlock(&bang, 1), 1u);
+  EXPECT_EQ(DrainData(dce), std::string(1, kXon) + "!");
+  int rest = 0;
+  while (dte.TakeReady(c)) ++rest;
+  EXPECT_EQ(rest, 20);
+}
+
 TEST(InProcessLine, FlushInDropsWhatHasArrivedAndClosingDropsTheLines) {
   ScopedTestClock tc;
   auto line = MakeInProcessLine();
