@@ -148,7 +148,7 @@ void Capture::Put(std::string_view text) {
   if (err != 0) Fail(err);
 }
 
-void Capture::Char(char c) {
+void Capture::FilterChar(char c) {
   if (!open_) return;
   unsigned char u = static_cast<unsigned char>(c);
   if (u == 0x08) {

@@ -33,6 +33,14 @@ class BufferedWriter {
   // when it is missing.
   int Append(std::string_view path);
   int Write(std::string_view data);  // DOS error of a flush it caused
+  // One byte into the buffer when that needs no write to disk (inline: the
+  // session log takes every received character); false, with nothing done,
+  // when it would (Write then).
+  bool PutBuffered(char c) {
+    if (used_ + 1 >= kBufferSize || !IsOpen()) return false;
+    buffer_[used_++] = c;
+    return true;
+  }
   int Flush();
   int Close();                       // flushes first; the first error met
   bool IsOpen() const { return file_.IsOpen(); }
@@ -57,6 +65,9 @@ class SessionLog {
   // A failure is reported through `report` and leaves the log closed.
   bool Open(bool fresh, const SessionErrorProc& report, std::string_view path = kFileName);
   void LogChar(char c, const SessionErrorProc& report);
+  // LogChar of a byte that fits the buffer; false, with nothing done, when
+  // the log is closed or the byte needs LogChar (which may fail and report).
+  bool LogBuffered(char c) { return open_ && file_.PutBuffered(c); }
   // Flushes and closes; a failure is reported as a failed write (through
   // `report` when there is one).
   void Close(const SessionErrorProc& report = {});
@@ -77,7 +88,12 @@ class Capture {
   // opens `name`, appending (after its trailing ^Z bytes are removed) or
   // overwriting. True when a capture is open.
   bool Open(std::string_view name, bool open, bool overwrite);
-  void Char(char c);              // the filter for received characters
+  // The filter for received characters. Inline: a plain character that
+  // does not fill the line only joins it.
+  void Char(char c) {
+    if (open_ && static_cast<unsigned char>(c) >= 0x20 && line_.size() + 1 < kLineLimit) line_.push_back(c);
+    else FilterChar(c);
+  }
   void Text(std::string_view text);
   void Line(std::string_view text);
   void ClearLine() { line_.clear(); }
@@ -99,6 +115,7 @@ class Capture {
   int FailError() const { return failError_; }
 
  private:
+  void FilterChar(char c);
   void Fail(int err);
   void Put(std::string_view text);
 

@@ -19,7 +19,12 @@ inline constexpr size_t kPromptTextLimit = 79;
 // A prompt has arrived when the newest character of the buffer is the
 // prompt's last character and the prompt stands anywhere in the buffer. An
 // empty prompt never matches.
-bool PromptMatches(std::string_view buffer, std::string_view prompt);
+// Inline: a wait asks after every character, and the last character
+// rules out nearly every one.
+inline bool PromptMatches(std::string_view buffer, std::string_view prompt) {
+  if (prompt.empty() || buffer.empty() || buffer.back() != prompt.back()) return false;
+  return buffer.find(prompt) != std::string_view::npos;
+}
 
 // The first prompt in registration order that matches, or nullptr.
 const PromptNode* FirstMatch(std::string_view buffer, const std::vector<PromptNode>& prompts);

@@ -2,24 +2,17 @@
 
 namespace kv {
 
-namespace {
-
-SessionContext* gSession = nullptr;
-
-}  // namespace
-
 SessionContext::SessionContext() = default;
 SessionContext::~SessionContext() = default;
 
-SessionContext& TheSession() {
-  if (gSession) return *gSession;
+SessionContext& detail::BuiltInSession() {
   static SessionContext builtIn;
   return builtIn;
 }
 
 SessionContext* SetSession(SessionContext* session) {
-  SessionContext* previous = gSession;
-  gSession = session;
+  SessionContext* previous = detail::gSession;
+  detail::gSession = session;
   return previous;
 }
 

@@ -95,8 +95,13 @@ struct SessionContext {
   std::unique_ptr<LayerState> scriptState;
 };
 
-// The installed context (the built-in one when none is).
-SessionContext& TheSession();
+namespace detail {
+inline SessionContext* gSession = nullptr;
+SessionContext& BuiltInSession();
+}  // namespace detail
+// The installed context (the built-in one when none is). Inline: the
+// receive path asks for it at every character.
+inline SessionContext& TheSession() { return detail::gSession ? *detail::gSession : detail::BuiltInSession(); }
 // Installs one (not owned); nullptr goes back to the built-in one. Returns
 // the one installed before.
 SessionContext* SetSession(SessionContext* session);

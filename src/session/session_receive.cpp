@@ -36,17 +36,31 @@ class SilentPortErrors {
 
 }  // namespace
 
+// What most of a burst is: a printable character into the window's own
+// output, outside conference mode.
+inline void SessionWindow::Show(SessionContext& session, char c) {
+  if (session.charCountOn) ++session.charsReceived;
+  if (static_cast<unsigned char>(c) >= 0x20 && (flags_ & (kDisplayOff | kConferenceOn)) == 0 &&
+      teletype_ == &windowTeletype_) [[likely]] {
+    windowTeletype_.Put(c);
+    displayLine_.push_back(c);
+    return;
+  }
+  ShowOther(c);
+}
+
 void SessionWindow::ReceiveChar(char c) {
-  if (secretEcho_) {
+  if (secretEcho_) [[unlikely]] {
     if (c != kLf) return;
     secretEcho_ = false;
   }
   // Looked up once: this runs for every character.
   SessionContext& session = TheSession();
-  if (session.sessionLog.IsOpen()) session.sessionLog.LogChar(c, ErrorReporter());
+  SessionLog& log = session.sessionLog;
+  if (log.IsOpen() && !log.LogBuffered(c)) log.LogChar(c, ErrorReporter());
 
   EscapeFilter::Action action = escapeFilter_.Feed(c);
-  if (action != EscapeFilter::Action::Pass) {
+  if (action != EscapeFilter::Action::Pass) [[unlikely]] {
     AnswerEscape(action);
     return;
   }
@@ -56,21 +70,25 @@ void SessionWindow::ReceiveChar(char c) {
   passBuffer_.push_back(c);
   ++waitCount_;
 
-  if (c == kEnq || c == kDle) {
-    if (Flag(kHostTransferAllowed)) {
-      if (c == kEnq) {
-        Transfer().AnswerEnq();
-      } else {
-        SilentPortErrors silent(*this);
-        Transfer().RunHostSession();
-      }
-    } else if (!Flag(kDisplayOff) && teletype_) {
-      // Shown as it is, but neither counted nor part of the display line.
-      teletype_->Put(c);
-    }
+  if (c == kEnq || c == kDle) [[unlikely]] {
+    ReceiveTransferChar(c);
     return;
   }
-  DisplayText(c);
+  Show(session, c);
+}
+
+void SessionWindow::ReceiveTransferChar(char c) {
+  if (Flag(kHostTransferAllowed)) {
+    if (c == kEnq) {
+      Transfer().AnswerEnq();
+    } else {
+      SilentPortErrors silent(*this);
+      Transfer().RunHostSession();
+    }
+  } else if (!Flag(kDisplayOff) && teletype_) {
+    // Shown as it is, but neither counted nor part of the display line.
+    teletype_->Put(c);
+  }
 }
 
 void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
@@ -93,9 +111,9 @@ void SessionWindow::AnswerEscape(EscapeFilter::Action action) {
   }
 }
 
-void SessionWindow::DisplayText(char c) {
-  SessionContext& session = TheSession();
-  if (session.charCountOn) ++session.charsReceived;
+void SessionWindow::DisplayText(char c) { Show(TheSession(), c); }
+
+void SessionWindow::ShowOther(char c) {
   if (Flag(kDisplayOff) || !teletype_) return;
   bool conference = Flag(kConferenceOn);
   if (conference) {

@@ -46,8 +46,12 @@ void SessionWindow::AddPrompt(std::string_view text, uint8_t index) {
   prompts_.push_back(PromptNode{std::string(text), index});
 }
 
-void SessionWindow::WatchTheCarrier() {
-  if (!Flag(kWatchCarrier) || port_.Carrier()) return;
+inline void SessionWindow::WatchTheCarrier() {
+  if (Flag(kWatchCarrier) && !port_.Carrier()) [[unlikely]]
+    CarrierLost();
+}
+
+void SessionWindow::CarrierLost() {
   DelayMs(kCarrierRetestMs);
   if (port_.Carrier()) return;
   HandleAbort();
@@ -81,7 +85,7 @@ bool SessionWindow::WaitUntil(Matches matches) {
     if (LastCommand() == kCmdAbort) {
       HandleAbort();
       timer.Restart(waitTimeout_);
-    } else if (received && !waitBuffer_.empty() && matches(waitBuffer_)) {
+    } else if (received && matches(waitBuffer_.view())) {
       Linger();
       return true;
     }

@@ -120,14 +120,19 @@ void SessionWindow::IdleSession() {
 }
 
 void SessionWindow::PollSession() {
+  // NextSessionEvent, with the step for a received character (most steps
+  // of a burst) in one piece.
+  if (EndSignal()) LeaveOnEndSignal();
   uint16_t key = 0;
-  uint16_t command = NextSessionEvent(key);
+  if (TakeReceived(key)) [[likely]] {
+    SetLastCommand(kCmdReceived);
+    ReceiveChar(static_cast<char>(key));
+    return;
+  }
+  uint16_t command = NextOtherEvent(key);
   SetLastCommand(command);
   switch (command) {
     case kCmdNone:
-      break;
-    case kCmdReceived:
-      ReceiveChar(static_cast<char>(key));
       break;
     case kCmdConference:
       SetLastCommand(kCmdNone);
@@ -159,20 +164,26 @@ HostTransfer& SessionWindow::Transfer() {
 
 // ---- event loop
 
+// Every received character and key restarts the inactivity timer. For a
+// character that is only shown, the restart is made when the line falls
+// quiet, the moment of the last one, so a burst of text does not read the
+// clock for each; ENQ, DLE and ESC (which may start a transfer or a
+// picture) and keys restart it as they come.
+inline bool SessionWindow::TakeReceived(uint16_t& key) {
+  uint8_t c = 0;
+  if (!port_.TakeReady(c)) return false;
+  key = static_cast<uint16_t>(c & 0x7F);
+  if (key == 0x05 || key == 0x10 || key == 0x1B) [[unlikely]] RestartInactivity();
+  else activity_ = true;
+  return true;
+}
+
 uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
   if (EndSignal()) LeaveOnEndSignal();
-  uint8_t c = 0;
-  // Every received character and key restarts the inactivity timer. For a
-  // character that is only shown, the restart is made when the line falls
-  // quiet, the moment of the last one, so a burst of text does not read the
-  // clock for each; ENQ, DLE and ESC (which may start a transfer or a
-  // picture) and keys restart it as they come.
-  if (port_.GetBlock(&c, 1) == 1) {
-    key = static_cast<uint16_t>(c & 0x7F);
-    if (key == 0x05 || key == 0x10 || key == 0x1B) RestartInactivity();
-    else activity_ = true;
-    return kCmdReceived;
-  }
+  return TakeReceived(key) ? kCmdReceived : NextOtherEvent(key);
+}
+
+uint16_t SessionWindow::NextOtherEvent(uint16_t& key) {
   if (Processor().KeyPressed()) {
     uint16_t command = ReadCommand();
     key = LastKey();

@@ -33,6 +33,8 @@
 
 namespace kv {
 
+struct SessionContext;
+
 // The session window's flag set; no other bits are read.
 using SessionFlags = uint32_t;
 inline constexpr SessionFlags kConferenceOn = 0x00800000;
@@ -73,7 +75,7 @@ void InitAutoModeProcessor();
 // own.
 bool SessionKeyTest();
 
-class SessionWindow : public CommandWindow {
+class SessionWindow final : public CommandWindow {
  public:
   using AbortHook = std::function<bool(SessionWindow&)>;    // true: abort
   using TimeoutHook = std::function<bool(SessionWindow&)>;  // true: abort
@@ -275,6 +277,11 @@ class SessionWindow : public CommandWindow {
   int wrapWidth = 68;  // from the session's wrap width when the window is made
 
  private:
+  bool TakeReceived(uint16_t& key);
+  uint16_t NextOtherEvent(uint16_t& key);
+  void ReceiveTransferChar(char c);
+  void Show(SessionContext& session, char c);
+  void ShowOther(char c);
   void ToggleTerminalFlag(bool& flag, std::string_view text);
   void RestartInactivity();
   void EndSendBatch();
@@ -282,6 +289,7 @@ class SessionWindow : public CommandWindow {
   template <typename Matches>
   bool WaitUntil(Matches matches);
   void WatchTheCarrier();
+  void CarrierLost();
   void Linger();
 
   // Fields of the engine level, in their order.

@@ -20,7 +20,6 @@ constexpr int kMaxRestorers = 8;
 // Everything the handler touches is lock-free atomic data.
 std::atomic<SignalRestorer> gRestorers[kMaxRestorers];
 std::atomic<bool> gHolding{false};
-std::atomic<int> gNoted{0};
 std::atomic<int> gWakeWrite{-1};
 int gWakeRead = -1;
 bool gInstalled = false;
@@ -50,7 +49,7 @@ void OnEndSignal(int sig) {
   int saved = errno;
   if (gHolding.load()) {
     int expected = 0;
-    if (gNoted.compare_exchange_strong(expected, sig)) {
+    if (detail::gNotedEndSignal.compare_exchange_strong(expected, sig)) {
       int fd = gWakeWrite.load();
       if (fd >= 0) {
         char byte = 1;
@@ -131,12 +130,10 @@ void HoldEndSignals() {
   gHolding.store(true);
 }
 
-int EndSignal() { return gNoted.load(); }
-
 int EndSignalFd() { return gHolding.load() ? gWakeRead : -1; }
 
 void EndBySignal(int sig) { DieBy(sig); }
 
-void NoteEndSignalForTest(int sig) { gNoted.store(sig); }
+void NoteEndSignalForTest(int sig) { detail::gNotedEndSignal.store(sig); }
 
 }  // namespace kv

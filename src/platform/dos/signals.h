@@ -19,6 +19,8 @@
 // A signal that was ignored when the handlers were put in (nohup) stays
 // ignored.
 
+#include <atomic>
+
 namespace kv {
 
 using SignalRestorer = void (*)();
@@ -28,8 +30,13 @@ void RemoveSignalRestorer(SignalRestorer restorer);
 
 // From now on the first ending signal is noted instead of ending the program.
 void HoldEndSignals();
-// The ending signal noted, 0 when none.
-int EndSignal();
+namespace detail {
+// Set by the handler (lock-free, as everything it touches).
+inline std::atomic<int> gNotedEndSignal{0};
+}  // namespace detail
+// The ending signal noted, 0 when none. Inline: the event step asks at
+// every received character.
+inline int EndSignal() { return detail::gNotedEndSignal.load(std::memory_order_relaxed); }
 // Readable once an ending signal is noted, until the blocking wait has
 // woken for it; -1 while signals are not held.
 int EndSignalFd();

@@ -15,8 +15,6 @@ std::vector<WakeSource*>& Sources() {
   return sources;
 }
 
-int64_t gWakeMoment = INT64_MAX;
-
 bool Registered(const WakeSource* s) {
   const auto& all = Sources();
   return std::find(all.begin(), all.end(), s) != all.end();
@@ -31,9 +29,7 @@ WakeSource::~WakeSource() {
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void WakeBy(int64_t clockMs) { gWakeMoment = std::min(gWakeMoment, clockMs); }
-
-int64_t TakeWakeMoment() { return std::exchange(gWakeMoment, INT64_MAX); }
+int64_t TakeWakeMoment() { return std::exchange(detail::gWakeMoment, INT64_MAX); }
 
 int BlockForWake(pollfd* extra, size_t extraCount, int64_t timeoutMs) {
   std::vector<pollfd> fds(extra, extra + extraCount);

@@ -39,8 +39,14 @@ class WakeSource {
   virtual void Woken(short revents) = 0;
 };
 
-// The next wait ends by this moment of TheClock() (milliseconds).
-void WakeBy(int64_t clockMs);
+namespace detail {
+inline int64_t gWakeMoment = INT64_MAX;
+}  // namespace detail
+// The next wait ends by this moment of TheClock() (milliseconds). Inline: a
+// wait in a burst of text asks at every character.
+inline void WakeBy(int64_t clockMs) {
+  if (clockMs < detail::gWakeMoment) detail::gWakeMoment = clockMs;
+}
 // The earliest moment asked for since the last call (INT64_MAX: none), and
 // the requests are forgotten.
 int64_t TakeWakeMoment();
