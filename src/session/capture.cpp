@@ -66,11 +66,6 @@ int64_t BufferedWriter::Length() {
   return size < 0 ? -1 : size + static_cast<int64_t>(used_);
 }
 
-void AppendKeepingLast(std::string& text, char c, size_t limit) {
-  if (text.size() >= limit) text.erase(0, text.size() - limit + 1);
-  text.push_back(c);
-}
-
 // ---- SESSION.LOG
 
 bool SessionLog::Open(bool fresh, const SessionErrorProc& report, std::string_view path) {
@@ -110,7 +105,7 @@ void SessionLog::ReportWriteError(int err, const SessionErrorProc& report) {
 // ---- capture
 
 bool Capture::Open(std::string_view name, bool open, bool overwrite) {
-  line_.clear();
+  lineSize_ = 0;
   if (open_ || !open) {
     int err = file_.Close();
     if (open_ && err != 0) Fail(err);
@@ -138,7 +133,7 @@ void Capture::Fail(int err) {
   if (first) failError_ = err;
   file_.Close();
   open_ = false;
-  line_.clear();
+  lineSize_ = 0;
   // No log line while an abort unwinds the session.
   if (first && std::uncaught_exceptions() == 0) LogCaptureFailed(name_, err);
 }
@@ -152,20 +147,23 @@ void Capture::FilterChar(char c) {
   if (!open_) return;
   unsigned char u = static_cast<unsigned char>(c);
   if (u == 0x08) {
-    if (!line_.empty()) line_.pop_back();
+    if (lineSize_ > 0) --lineSize_;
   } else if (u == 0x0A || u == 0x0C) {
-    std::string out = line_ + "\r\n";
-    line_.clear();
-    Put(out);
+    PutLine();
   } else if (u == 0x07 || u == 0x09 || u >= 0x20) {
-    AppendKeepingLast(line_, c, kLineLimit);
-    if (line_.size() == kLineLimit) {
-      std::string out = line_ + "\r\n";
-      line_.clear();
-      Put(out);
-    }
+    line_[lineSize_++] = c;
+    if (lineSize_ == kLineLimit) PutLine();
   }
   // Other control characters, CR among them, are dropped.
+}
+
+void Capture::PutLine() {
+  // The line's store has room for its end.
+  const size_t n = lineSize_;
+  line_[n] = '\r';
+  line_[n + 1] = '\n';
+  lineSize_ = 0;
+  Put(std::string_view(line_.data(), n + 2));
 }
 
 void Capture::Text(std::string_view text) {

@@ -3,6 +3,7 @@
 // text cleaned into lines). Both write through a 4096-byte buffer of their
 // own; at most one capture file is open at a time.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,10 +54,6 @@ class BufferedWriter {
   size_t used_ = 0;
 };
 
-// Keeps the last `limit` characters of a received line: at the limit the
-// oldest goes first.
-void AppendKeepingLast(std::string& text, char c, size_t limit = 251);
-
 class SessionLog {
  public:
   static constexpr const char* kFileName = "SESSION.LOG";
@@ -91,12 +88,12 @@ class Capture {
   // The filter for received characters. Inline: a plain character that
   // does not fill the line only joins it.
   void Char(char c) {
-    if (open_ && static_cast<unsigned char>(c) >= 0x20 && line_.size() + 1 < kLineLimit) line_.push_back(c);
+    if (open_ && static_cast<unsigned char>(c) >= 0x20 && lineSize_ + 1 < kLineLimit) line_[lineSize_++] = c;
     else FilterChar(c);
   }
   void Text(std::string_view text);
   void Line(std::string_view text);
-  void ClearLine() { line_.clear(); }
+  void ClearLine() { lineSize_ = 0; }
   // Puts what the buffer holds into the file now; false when no capture is
   // open or the write failed (which closes the capture, as any failed write
   // does).
@@ -104,7 +101,7 @@ class Capture {
 
   bool IsOpen() const { return open_; }
   const std::string& Name() const { return name_; }
-  const std::string& PendingLine() const { return line_; }
+  std::string_view PendingLine() const { return {line_.data(), lineSize_}; }
   // Length of the open capture file, buffered bytes included; -1 when none
   // is open.
   int64_t Length();
@@ -116,13 +113,15 @@ class Capture {
 
  private:
   void FilterChar(char c);
+  void PutLine();
   void Fail(int err);
   void Put(std::string_view text);
 
   BufferedWriter file_;
   bool open_ = false;
   std::string name_;
-  std::string line_;
+  std::array<char, kLineLimit + 2> line_{};  // the line and room for its CR LF
+  size_t lineSize_ = 0;
   int failError_ = 0;
 };
 
