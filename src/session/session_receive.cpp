@@ -1,8 +1,12 @@
-// The receive path of the session window: SESSION.LOG, the escape filter,
-// the capture, the receive buffers and the teletype display.
+// The event step of the session window and its receive path: SESSION.LOG,
+// the escape filter, the capture, the receive buffers and the teletype
+// display. One file, so the step for a received character (most steps of a
+// burst) is one piece of code.
 
 #include <new>
 
+#include "platform/dos/signals.h"
+#include "platform/screen/key_codes.h"
 #include "session/comm_errors.h"
 #include "session/session_context.h"
 #include "session/session_window.h"
@@ -49,7 +53,7 @@ inline void SessionWindow::Show(SessionContext& session, char c) {
   ShowOther(c);
 }
 
-void SessionWindow::ReceiveChar(char c) {
+[[gnu::always_inline]] inline void SessionWindow::ReceiveOne(char c) {
   if (secretEcho_) [[unlikely]] {
     if (c != kLf) return;
     secretEcho_ = false;
@@ -75,6 +79,80 @@ void SessionWindow::ReceiveChar(char c) {
     return;
   }
   Show(session, c);
+}
+
+void SessionWindow::ReceiveChar(char c) { ReceiveOne(c); }
+
+// ---- the event step
+
+// Every received character and key restarts the inactivity timer. For a
+// character that is only shown, the restart is made when the line falls
+// quiet, the moment of the last one, so a burst of text does not read the
+// clock for each; ENQ, DLE and ESC (which may start a transfer or a
+// picture) and keys restart it as they come.
+inline bool SessionWindow::TakeReceived(uint16_t& key) {
+  uint8_t c = 0;
+  if (!port_.TakeReady(c)) return false;
+  key = static_cast<uint16_t>(c & 0x7F);
+  if (key == 0x05 || key == 0x10 || key == 0x1B) [[unlikely]] RestartInactivity();
+  else activity_ = true;
+  return true;
+}
+
+uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
+  if (EndSignal()) LeaveOnEndSignal();
+  return TakeReceived(key) ? kCmdReceived : NextOtherEvent(key);
+}
+
+uint16_t SessionWindow::NextOtherEvent(uint16_t& key) {
+  if (Processor().KeyPressed()) {
+    uint16_t command = ReadCommand();
+    key = LastKey();
+    RestartInactivity();
+    return command;
+  }
+  if (activity_) RestartInactivity();
+  if (Flag(kInactivityOn) && inactivity_.Expired()) {
+    HandleTimeout();
+    RestartInactivity();
+  }
+  return kCmdNone;
+}
+
+void SessionWindow::PollSession() {
+  // NextSessionEvent, with the step for a received character (most steps
+  // of a burst) in one piece.
+  if (EndSignal()) LeaveOnEndSignal();
+  uint16_t key = 0;
+  if (TakeReceived(key)) [[likely]] {
+    SetLastCommand(kCmdReceived);
+    ReceiveOne(static_cast<char>(key));
+    return;
+  }
+  uint16_t command = NextOtherEvent(key);
+  SetLastCommand(command);
+  switch (command) {
+    case kCmdNone:
+      break;
+    case kCmdConference:
+      SetLastCommand(kCmdNone);
+      if (Flag(kConferenceOn)) TheSession().parts.leaveConference(*this);
+      else TheSession().parts.enterConference(*this);
+      break;
+    case kCmdForumTerm:
+      ToggleTerminalFlag(terminalAfterForum_, "Forum Term");
+      break;
+    case kCmdEndTerm:
+      ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
+      break;
+    case kCmdChar:
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
+      else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
+      break;
+    default:
+      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
+      break;
+  }
 }
 
 void SessionWindow::ReceiveTransferChar(char c) {

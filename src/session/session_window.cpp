@@ -119,42 +119,6 @@ void SessionWindow::IdleSession() {
   if (idleHook_) idleHook_(*this);
 }
 
-void SessionWindow::PollSession() {
-  // NextSessionEvent, with the step for a received character (most steps
-  // of a burst) in one piece.
-  if (EndSignal()) LeaveOnEndSignal();
-  uint16_t key = 0;
-  if (TakeReceived(key)) [[likely]] {
-    SetLastCommand(kCmdReceived);
-    ReceiveChar(static_cast<char>(key));
-    return;
-  }
-  uint16_t command = NextOtherEvent(key);
-  SetLastCommand(command);
-  switch (command) {
-    case kCmdNone:
-      break;
-    case kCmdConference:
-      SetLastCommand(kCmdNone);
-      if (Flag(kConferenceOn)) TheSession().parts.leaveConference(*this);
-      else TheSession().parts.enterConference(*this);
-      break;
-    case kCmdForumTerm:
-      ToggleTerminalFlag(terminalAfterForum_, "Forum Term");
-      break;
-    case kCmdEndTerm:
-      ToggleTerminalFlag(terminalAtEnd_, "FINAL Term");
-      break;
-    case kCmdChar:
-      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
-      else SendChar(static_cast<char>(KeyChar(LastKey())));  // typed during a pass: to the service
-      break;
-    default:
-      if (Flag(kConferenceOn)) TheSession().parts.conferenceKey(*this, command, LastKey());
-      break;
-  }
-}
-
 bool SessionWindow::RunScript(std::string_view name) { return TheSession().parts.runScript(*this, name); }
 
 HostTransfer& SessionWindow::Transfer() {
@@ -163,40 +127,6 @@ HostTransfer& SessionWindow::Transfer() {
 }
 
 // ---- event loop
-
-// Every received character and key restarts the inactivity timer. For a
-// character that is only shown, the restart is made when the line falls
-// quiet, the moment of the last one, so a burst of text does not read the
-// clock for each; ENQ, DLE and ESC (which may start a transfer or a
-// picture) and keys restart it as they come.
-inline bool SessionWindow::TakeReceived(uint16_t& key) {
-  uint8_t c = 0;
-  if (!port_.TakeReady(c)) return false;
-  key = static_cast<uint16_t>(c & 0x7F);
-  if (key == 0x05 || key == 0x10 || key == 0x1B) [[unlikely]] RestartInactivity();
-  else activity_ = true;
-  return true;
-}
-
-uint16_t SessionWindow::NextSessionEvent(uint16_t& key) {
-  if (EndSignal()) LeaveOnEndSignal();
-  return TakeReceived(key) ? kCmdReceived : NextOtherEvent(key);
-}
-
-uint16_t SessionWindow::NextOtherEvent(uint16_t& key) {
-  if (Processor().KeyPressed()) {
-    uint16_t command = ReadCommand();
-    key = LastKey();
-    RestartInactivity();
-    return command;
-  }
-  if (activity_) RestartInactivity();
-  if (Flag(kInactivityOn) && inactivity_.Expired()) {
-    HandleTimeout();
-    RestartInactivity();
-  }
-  return kCmdNone;
-}
 
 void SessionWindow::PauseTicks(uint32_t ticks) {
   TickTimer timer;

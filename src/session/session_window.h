@@ -278,6 +278,7 @@ class SessionWindow final : public CommandWindow {
 
  private:
   bool TakeReceived(uint16_t& key);
+  void ReceiveOne(char c);
   uint16_t NextOtherEvent(uint16_t& key);
   void ReceiveTransferChar(char c);
   void Show(SessionContext& session, char c);
