@@ -137,18 +137,24 @@ TEST(InProcessLine, HardwareFlowDropsRtsAtHighMarkAndCtsHoldsTransmit) {
   EXPECT_EQ(DrainData(dce), "0123456789");
 }
 
-TEST(InProcessLine, SoftwareFlowSendsXoffXonAndObeysThem) {
-  ScopedTestClock tc;
+// A port doing software flow with the marks 80 and 20 on a 100-byte
+// buffer, sent 85 bytes: it has told the far end to stop.
+InProcessLine LineHeldBySoftwareFlow() {
   PortOptions opt;
   opt.rxBufferSize = 100;
   auto line = MakeInProcessLine(0, opt);
+  line.dte->SetFlow(FlowControl::Software, 80, 20);
+  line.dce->Write(std::string(85, 'b'));
+  line.dte->Poll();
+  EXPECT_EQ(DrainData(*line.dce), std::string(1, kXoff));
+  return line;
+}
+
+TEST(InProcessLine, SoftwareFlowSendsXoffXonAndObeysThem) {
+  ScopedTestClock tc;
+  auto line = LineHeldBySoftwareFlow();
   ComPort& dte = *line.dte;
   DceEnd& dce = *line.dce;
-  dte.SetFlow(FlowControl::Software, 80, 20);
-
-  dce.Write(std::string(85, 'b'));
-  dte.Poll();
-  EXPECT_EQ(DrainData(dce), std::string(1, kXoff));
   uint8_t c;
   while (dte.InBuffUsed() > 20) ASSERT_TRUE(dte.GetChar(c));
   dte.Poll();
@@ -215,15 +221,9 @@ TEST(InProcessLine, BytesTakenAtOnceStayInOrderWithEveryOtherReceiveCall) {
 // mark lets it go on, also when the bytes are taken with TakeReady.
 TEST(InProcessLine, BytesTakenAtOnceLetAHeldFarEndGoOnAtTheLowMark) {
   ScopedTestClock tc;
-  PortOptions opt;
-  opt.rxBufferSize = 100;
-  auto line = MakeInProcessLine(0, opt);
+  auto line = LineHeldBySoftwareFlow();
   ComPort& dte = *line.dte;
   DceEnd& dce = *line.dce;
-  dte.SetFlow(FlowControl::Software, 80, 20);
-  dce.Write(std::string(85, 'b'));
-  dte.Poll();
-  EXPECT_EQ(DrainData(dce), std::string(1, kXoff));
   uint8_t c;
   // A block put sends what is queued for the line (without looking at
   // what came), the XON first when one is.
