@@ -230,9 +230,7 @@ void SessionWindow::ShowOther(char c) {
       screen.Put(kCr);
       break;
     default:
-      // The window's own output is called directly, without the virtual step.
-      if (teletype_ == &windowTeletype_) windowTeletype_.Put(c);
-      else screen.Put(c);
+      screen.Put(c);
       displayLine_.push_back(c);
       break;
   }

@@ -208,9 +208,10 @@ size_t BufferedPort::GetBlock(uint8_t* buf, size_t n) {
 }
 
 void BufferedPort::SetOutReady() {
-  // While the far end is held, each byte taken may be the one that lets it
-  // go on: those go through GetBlock one by one.
-  if (rx_.Empty() || (rxHeld_ && flow_ != FlowControl::None && !driverFlow_)) return;
+  // While the port holds the far end (only its own flow control does),
+  // each byte taken may be the one that lets it go on: those go through
+  // GetBlock one by one.
+  if (rx_.Empty() || rxHeld_) return;
   size_t n = 0;
   const uint8_t* piece = rx_.ReadPiece(n);
   readyStart_ = readyNext_ = piece;
