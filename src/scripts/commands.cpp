@@ -55,11 +55,6 @@ ArgKind KindOf(ScriptCommand code) {
   }
 }
 
-std::string Line(std::string_view what, size_t at) { return std::string(what) + " line " + std::to_string(at + 1); }
-
-std::string Where(const Script& s) {
-  return Line("to", s.Current()) + ", depth " + std::to_string(s.Depth());
-}
 
 // A jump's outcome: the run goes on, or ends with false when it failed.
 CommandResult Flow(ScriptRun& run, bool ok, std::string_view what) {
@@ -196,6 +191,10 @@ void LogOffCommand(SessionWindow& w) {
 }
 
 }  // namespace
+
+std::string Where(const Script& s) {
+  return "to line " + std::to_string(s.Current() + 1) + ", depth " + std::to_string(s.Depth());
+}
 
 bool InForumCommand(ScriptCommand code) {
   switch (code) {

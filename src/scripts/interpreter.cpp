@@ -73,8 +73,7 @@ bool RunLines(SessionWindow& w, ScriptRun& run) {
         TraceFlow(run, "end of lines: return failed");
         return false;
       }
-      TraceFlow(run, "end of lines: return to line " + std::to_string(script.Current() + 1) + ", depth " +
-                         std::to_string(script.Depth()));
+      TraceFlow(run, "end of lines: return " + Where(script));
       script.Next();
     }
     ShowStatus(StatusText(script.CurrentText()), w);
@@ -103,8 +102,7 @@ bool ErrorGosub(ScriptRun& run) {
     TraceFlow(run, "time-out: gosub " + run.script.ErrorLabel() + " failed");
     return false;
   }
-  TraceFlow(run, "time-out: gosub to line " + std::to_string(run.script.Current() + 1) + ", depth " +
-                     std::to_string(run.script.Depth()));
+  TraceFlow(run, "time-out: gosub " + Where(run.script));
   return true;
 }
 

@@ -28,6 +28,8 @@ enum class CommandResult { Next, EndTrue, EndFalse };
 CommandResult RunScriptCommand(SessionWindow& w, ScriptRun& run, const std::string& line);
 // Notes where the flow went, for a traced run.
 void TraceFlow(ScriptRun& run, std::string_view text);
+// Where a jump took the script, as its trace says it: "to line N, depth D".
+std::string Where(const Script& s);
 // The error label's GOSUB of this run: false when it failed.
 bool ErrorGosub(ScriptRun& run);
 // The time-out hook that ONE installs: the scripts' error hook, working on
