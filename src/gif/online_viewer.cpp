@@ -25,6 +25,7 @@
 #include "session/online_unit.h"
 #include "shared/config/config.h"
 #include "shared/ui/sound.h"
+#include "shared/ui/statusclock.h"
 
 namespace kv {
 
@@ -38,8 +39,6 @@ constexpr const char* kPictureHint =
 
 // The ways out of the picture: thrown by AbortGifView, caught by Show.
 struct GifViewAborted {};
-
-uint32_t SecondsToTicks(int seconds) { return static_cast<uint32_t>(seconds * 182 / 10); }
 
 // A key that ends the look at a finished picture: Enter, Esc or a mouse
 // button release.
@@ -65,6 +64,9 @@ class Viewer : private GifSink {
   void DrainPicturePackets();
   void GifBeep();
   void SendXonIfDue();
+  // Into the saved copy; when that fails the picture goes on, only the copy
+  // is lost.
+  void ToCopy(const void* data, size_t n);
   void WaitForEndKey();
   void SetUpLayer();
 
@@ -181,12 +183,16 @@ bool Viewer::AwaitPictureStart() {
     if (signature_.size() == 6) {
       // The signature came before the packets: the copy starts with it, so
       // the saved picture is whole.
-      if (copyOk_ && copy_.Write(signature_.data(), signature_.size()) != 0) {
-        copy_.Close();
-        copyOk_ = false;
-      }
+      ToCopy(signature_.data(), signature_.size());
       return true;
     }
+  }
+}
+
+void Viewer::ToCopy(const void* data, size_t n) {
+  if (copyOk_ && copy_.Write(data, n) != 0) {
+    copy_.Close();
+    copyOk_ = false;
   }
 }
 
@@ -219,11 +225,7 @@ bool Viewer::FetchPacket() {
       bplus_ = false;
       return false;
     }
-    if (copyOk_ && n > 0 && copy_.Write(packet_.data(), n) != 0) {
-      // The picture goes on; only the copy is lost.
-      copy_.Close();
-      copyOk_ = false;
-    }
+    if (n > 0) ToCopy(packet_.data(), n);
     receiver_->SendAck();
     // An empty packet gives no byte: the next one is fetched.
     if (n == 0) continue;
