@@ -188,19 +188,15 @@ bool BPlusProtocol::Request(const std::string& data) {
     offer_.reset();
     report_.offered = true;
     path = dir == 'D' && offered.find('/') == std::string::npos ? DownloadPath(dlDir, name) : offered;
-    if (path.empty()) {
-      Refuse("CCannot create file", kStatusBias + 5);
-      return true;
-    }
   } else if (dir == 'U' || offer_) {
     Refuse(dir == 'U' ? "MFile not found" : "CCannot create file", dir == 'U' ? kStatusBias + 2 : kStatusBias + 5);
     return true;
   } else {
     path = DownloadPath(dlDir, name);
-    if (path.empty()) {
-      Refuse("CCannot create file", kStatusBias + 5);
-      return true;
-    }
+  }
+  if (path.empty()) {
+    Refuse("CCannot create file", kStatusBias + 5);
+    return true;
   }
   fileName_ = path;
   report_.file = path;
