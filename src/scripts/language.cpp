@@ -68,22 +68,6 @@ int HexValue(char c) {
   return -1;
 }
 
-std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t high) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-    if (value > high + 1) return std::nullopt;  // stays far inside int64
-  }
-  if (negative) value = -value;
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
 // The text after the first blank, trimmed, and the text before it; false
 // when there is no blank.
 bool SplitAtBlank(std::string_view text, std::string& head, std::string& rest) {
@@ -182,13 +166,13 @@ bool EvalCondition(std::string& argument, const ScriptVariables& vars) {
 }
 
 std::optional<int32_t> ScriptNumber32(std::string_view text) {
-  auto v = WholeNumber(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  auto v = ParseWhole(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   if (!v) return std::nullopt;
   return static_cast<int32_t>(*v);
 }
 
 std::optional<int16_t> ScriptNumber16(std::string_view text) {
-  auto v = WholeNumber(text, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+  auto v = ParseWhole(text, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
   if (!v) return std::nullopt;
   return static_cast<int16_t>(*v);
 }

@@ -1,7 +1,6 @@
 #include "frontend/messages/message_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <new>
 #include <optional>
 
@@ -24,19 +23,6 @@ constexpr std::string_view kForumStart = "#: ";
 constexpr std::string_view kMailStart = "Date:  ";
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-// A whole text of an optional sign and digits, in range.
-std::optional<int64_t> ParseWhole(std::string_view s, int64_t lo, int64_t hi, bool sign) {
-  if (sign && !s.empty() && s[0] == '+') {
-    s.remove_prefix(1);
-    if (!s.empty() && s[0] == '-') return std::nullopt;
-  }
-  if (!sign && !s.empty() && s[0] == '-') return std::nullopt;
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-  return v;
-}
 
 int32_t ParseInt32(std::string_view s) {
   return static_cast<int32_t>(ParseWhole(s, INT32_MIN, INT32_MAX, true).value_or(0));

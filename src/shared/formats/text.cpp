@@ -1,5 +1,6 @@
 #include "shared/formats/text.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace kv {
@@ -61,6 +62,18 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
+}
+
+std::optional<int64_t> ParseWhole(std::string_view s, int64_t lo, int64_t hi, bool sign) {
+  if (sign && !s.empty() && s[0] == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return std::nullopt;
+  }
+  if (!sign && !s.empty() && s[0] == '-') return std::nullopt;
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
+  return v;
 }
 
 }  // namespace kv
