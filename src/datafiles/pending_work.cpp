@@ -14,10 +14,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Names longer than this are never composed for a work file, so no request
-// can wait under one.
-constexpr size_t kMaxWorkPath = 79;
-
 bool HasRequestFile(const ForumRecord& forum, const std::string& dir, const std::string& base) {
   FileFinder finder;
   for (int rc = finder.First(dir + WorkFileName(base, "*"), true); rc == 0; rc = finder.Next()) {
@@ -26,7 +22,7 @@ bool HasRequestFile(const ForumRecord& forum, const std::string& dir, const std:
     const std::string name = Upper(finder.Found().name);
     for (std::string_view ext : kPendingExtensions) {
       const std::string wanted = WorkFileName(base, ext);
-      if (name != wanted || dir.size() + wanted.size() > kMaxWorkPath) continue;
+      if (name != wanted || dir.size() + wanted.size() > kMaxPathLength) continue;
       if (ext == "SO" && !forum.IsSysOp()) continue;
       return true;
     }

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "datafiles/forum_record.h"
+#include "shared/file_helpers.h"
 
 namespace kv {
 
-// Paths are at most 79 characters. A name that would be longer is not
-// composed at all (never cut): its step fails as if the file could not be
-// opened, with this error.
-inline constexpr size_t kMaxPathLength = 79;
+// A name longer than kMaxPathLength (shared/file_helpers.h) is not composed
+// at all: its step fails as if the file could not be opened, with this
+// error.
 inline constexpr int kNameTooLong = 3;  // DOS "path not found"
 
 // Extensions of the work files.

@@ -4,6 +4,7 @@
 // comparison of two files and the quiet delete. File errors become their
 // results.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ std::string ForumFileBase(std::string_view id);
 // that "." on becomes "." + ext (IBM.NET's requests are IBM.GET, IBM.REP).
 // Both programs and the pending-work test name the files through this.
 std::string WorkFileName(std::string_view base, std::string_view ext);
+// Paths are at most 79 characters. A name that would be longer is not
+// composed at all (never cut), so no work file can wait under one.
+inline constexpr size_t kMaxPathLength = 79;
 
 // False only when the path is not there as a directory; an empty name is the
 // current directory (true).
