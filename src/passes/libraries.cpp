@@ -32,10 +32,6 @@ enum class EntryAnswer : uint8_t { Entered = 1, ForumPrompt = 2, PadError = 3, E
 
 void Status(SessionWindow& w, std::string_view text) { TheOnlineUi().ShowStatus(w, text); }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string WithPromptChar(std::string text) {
   text += kPromptChar;
   return text;

@@ -11,13 +11,6 @@ namespace {
 
 bool IsDigit1To9(char c) { return c >= '1' && c <= '9'; }
 
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return !text.empty();
-}
-
 std::string Cut(std::string_view text, size_t cap) { return std::string(text.substr(0, cap)); }
 
 // Library numbers: trimmed, cut, then leading zeros removed.

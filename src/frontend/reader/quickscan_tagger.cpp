@@ -34,8 +34,6 @@ constexpr std::string_view kTaggerHints =
 constexpr char kTagMark = static_cast<char>(0xFB);  // a check mark
 constexpr char kRequestedMark = '*';
 
-bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
-
 // The forum whose QS file this is: the current one first.
 ForumNode* QuickScanForum(std::string_view qsPath) {
   auto owns = [qsPath](const ForumNode& f) {

@@ -10,14 +10,6 @@ namespace kv {
 
 namespace {
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // A field between ";" separators: the reader splits at every ";" and trims
 // the line, so neither may stand in it.
 std::string FieldProblem(std::string_view name, std::string_view value, size_t cap, bool required) {

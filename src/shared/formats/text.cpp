@@ -64,6 +64,10 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::optional<int64_t> ParseWhole(std::string_view s, int64_t lo, int64_t hi, bool sign) {
   if (sign && !s.empty() && s[0] == '+') {
     s.remove_prefix(1);

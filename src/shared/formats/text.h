@@ -26,6 +26,8 @@ std::string_view StemOf(std::string_view path);
 std::string WithExtension(std::string_view path, std::string_view ext);
 // Letters compared without case (ASCII only).
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// True when the text is one or more of the digits 0-9 and nothing else.
+bool AllDigits(std::string_view text);
 // A whole text of digits, with an optional sign when `sign` ("+5", "-5"),
 // in lo..hi; nothing for anything else (blanks, "+-5", an empty text).
 std::optional<int64_t> ParseWhole(std::string_view s, int64_t lo, int64_t hi, bool sign = true);
