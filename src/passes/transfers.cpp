@@ -29,10 +29,6 @@ enum class UploadEnd : uint8_t { Finished = 1, Error = 2, Bang = 3, LibraryPromp
 
 void Status(SessionWindow& w, std::string_view text) { TheOnlineUi().ShowStatus(w, text); }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // No time-out and no inactivity timer while the host transfers: a big file
 // takes what it takes.
 void TransferWaits(SessionWindow& w, bool transferring) {
@@ -46,23 +42,33 @@ void CloseLibrary(SessionWindow& w) {
   WaitServicePrompt(w);
 }
 
+// Back at the forum prompt, and no transfer the host starts later is taken.
+void LeaveLibrary(SessionWindow& w, const std::string& library) {
+  if (!library.empty()) CloseLibrary(w);
+  AllowHostTransfers(w, false);
+}
+
+// The start of the DL and UL steps: the host may transfer while the file
+// is carried out; false, with that taken back, when it cannot be opened.
+bool OpenTransferRequests(SessionWindow& w, RequestFileStep& step, std::string_view ext) {
+  AllowHostTransfers(w, true);
+  if (step.Open(ext) == 0) return true;
+  AllowHostTransfers(w, false);
+  return false;
+}
+
 // The end of the DL and UL steps: the file keeps what was not carried out,
-// the pending bit goes, the service is back at the forum prompt and no
-// transfer the host starts later is taken.
+// the pending bit goes, and the library is left.
 void EndTransfers(SessionWindow& w, RequestFileStep& step, const KeptRequests& kept, const std::string& library,
                   uint16_t pendingBit) {
   const bool readFailed = step.Lines().Error() != 0;
   step.Finish(false, pendingBit);
   kept.Apply(step.Path(), readFailed);
-  if (!library.empty()) CloseLibrary(w);
-  AllowHostTransfers(w, false);
+  LeaveLibrary(w, library);
 }
 
-}  // namespace
-
-bool DownloadLibraryFile(SessionWindow& w, std::string_view text, std::string& library) {
-  DownloadRequest request;
-  if (!ParseDownloadRequest(text, request) || !AllDigits(request.library)) return false;
+bool DownloadParsed(SessionWindow& w, const DownloadRequest& request, std::string& library) {
+  if (request.serviceFile.empty() || !AllDigits(request.library)) return false;
   const std::string libraryPrompt = LibraryPromptText(request.library);
 
   w.SetWaitTimeout(kLibraryEntryTimeout);
@@ -106,21 +112,23 @@ bool DownloadLibraryFile(SessionWindow& w, std::string_view text, std::string& l
          report.offered && report.ok;
 }
 
+}  // namespace
+
+bool DownloadLibraryFile(SessionWindow& w, std::string_view text, std::string& library) {
+  DownloadRequest request;
+  ParseDownloadRequest(text, request);
+  return DownloadParsed(w, request, library);
+}
+
 void DownloadOne(SessionWindow& w, std::string_view request) {
   std::string library;
   DownloadLibraryFile(w, request, library);
-  if (!library.empty()) CloseLibrary(w);
-  // The download is over: no transfer the host starts later is taken.
-  AllowHostTransfers(w, false);
+  LeaveLibrary(w, library);
 }
 
 void DownloadRequests(SessionWindow& w) {
-  AllowHostTransfers(w, true);
   RequestFileStep step;
-  if (step.Open(work_ext::kDownloads) != 0) {
-    AllowHostTransfers(w, false);
-    return;
-  }
+  if (!OpenTransferRequests(w, step, work_ext::kDownloads)) return;
   KeptRequests kept;
   std::string library;
   TextLine line;
@@ -134,8 +142,7 @@ void DownloadRequests(SessionWindow& w) {
       kept.KeepRest(line.start);
       break;
     }
-    const std::string text = TrimText(line.text).substr(1);
-    if (!DownloadLibraryFile(w, text, library)) kept.Keep(line.start, line.next);
+    if (!DownloadParsed(w, request, library)) kept.Keep(line.start, line.next);
   }
   EndTransfers(w, step, kept, library, kPendingDownloads);
 }
@@ -148,7 +155,7 @@ void DescribeUpload(SessionWindow& w, const UploadRecord& record) {
   BodyRule rule;
   for (const std::string& line : record.description) {
     SendBodyLine(w, rule.Apply(line));
-    while (w.Port().CharReady()) w.PollSession();
+    ReadWhatWaits(w);
   }
   w.SendLineEcho("/EXIT");
   for (const std::string& answer : record.answers) {
@@ -208,12 +215,8 @@ bool UploadOne(SessionWindow& w, const UploadRecord& record, std::string& librar
 }  // namespace
 
 void UploadRequests(SessionWindow& w) {
-  AllowHostTransfers(w, true);
   RequestFileStep step;
-  if (step.Open(work_ext::kUploads) != 0) {
-    AllowHostTransfers(w, false);
-    return;
-  }
+  if (!OpenTransferRequests(w, step, work_ext::kUploads)) return;
   KeptRequests kept;
   std::string library;
   for (;;) {
