@@ -4,13 +4,16 @@
 
 namespace kv {
 
-namespace {
-
 void ReadWhatWaits(SessionWindow& w) {
   while (w.Port().CharReady()) w.PollSession();
 }
 
-}  // namespace
+std::string QuotedField(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '"') c = '\'';
+  return out;
+}
 
 void SendBodyLine(SessionWindow& w, std::string_view text) {
   std::string line(text.substr(0, kBodyLineMax - 1));

@@ -20,6 +20,11 @@ inline constexpr size_t kBodyLineMax = 255;
 // be sent within its time-out is a link failure: the carrier is checked and
 // the abort hook decides (a lost letter line is never a silent gap).
 void SendBodyLine(SessionWindow& w, std::string_view text);
+// Reads what the service has sent meanwhile, without waiting for more.
+void ReadWhatWaits(SessionWindow& w);
+// A recipient or subject as it goes between double quotes: a double quote
+// in it becomes a single one, so it cannot end the field early.
+std::string QuotedField(std::string_view text);
 
 // The body rule over a run of lines: a line that is not empty, does not
 // begin with a blank, and begins with "/" or follows a line that ended with

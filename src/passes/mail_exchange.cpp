@@ -11,6 +11,7 @@
 #include "passes/mail_waits.h"
 #include "passes/navigation.h"
 #include "passes/step.h"
+#include "passes/work_files.h"
 #include "platform/comms/event_timer.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
@@ -152,20 +153,13 @@ void AnswerLetter(SessionWindow& w, bool binary) {
 void RetrieveMail(SessionWindow& w) {
   const HostRecord* host = CurrentHost();
   bool append = host && host->AppendMail();
-  if (append && FileExists(ResolveDosName(kMailFile))) StripCtrlZ(ResolveDosName(kMailFile));
+  if (append && FileExists(ResolveDosName(kMailMessagesFile))) StripCtrlZ(ResolveDosName(kMailMessagesFile));
   w.SendLineEcho("READ ALL");
-  if (!OpenCapture(kMailFile, true, !append)) LogCaptureFailed(kMailFile, TheCapture().FailError());
+  if (!OpenCapture(kMailMessagesFile, true, !append)) LogCaptureFailed(kMailMessagesFile, TheCapture().FailError());
   CaptureLine(SomCaptureText(DateString(), TimeString()));
   w.WaitBuffer().clear();
   for (;;) {
-    bool action = false;
-    PollWhileFlowing(w, [&] {
-      if (PromptEndsText(w, kActionPrompt)) {
-        action = true;
-        return true;
-      }
-      return PromptEndsText(w, kMailPrompt);
-    });
+    const bool action = WaitForFinalPrompt(w, {kActionPrompt, kMailPrompt}) == 0;
     if (!action) break;
     bool binary = ShownAsBinary(w.WaitBuffer().view());
     AllowHostTransfers(w, false);
@@ -219,7 +213,7 @@ void ExchangeMail(SessionWindow& w) {
     inMailArea = true;
     if (!noMail) RetrieveMail(w);
   }
-  if (!FileExists(ResolveDosName(kOutboxFile))) return;
+  if (!FileExists(ResolveDosName(kMailRepliesFile))) return;
   if (!inMailArea) EnterMailArea(w, "Sending Outbox CISMail", nullptr);
   SendOutboxMail(w);
 }

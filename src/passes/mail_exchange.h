@@ -17,10 +17,6 @@ namespace kv {
 
 class SessionWindow;
 
-inline constexpr std::string_view kMailFile = "CISMAIL.MES";
-inline constexpr std::string_view kOutboxFile = "CISMAIL.REP";
-inline constexpr std::string_view kOutboxMarkFile = "CISMAIL.FLG";
-
 // The whole exchange: retrieval (when the log-on saw the mail notice or the
 // log-on is brief), then the outbox (when CISMAIL.REP exists). May leave
 // through the window's abort point like any wait.

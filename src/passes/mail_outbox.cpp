@@ -17,6 +17,7 @@
 #include "passes/mail_exchange.h"
 #include "passes/mail_waits.h"
 #include "passes/step.h"
+#include "passes/work_files.h"
 #include "platform/dos/files.h"
 #include "session/activity_log.h"
 #include "session/session_window.h"
@@ -40,17 +41,6 @@ enum class UploadEnd : uint8_t { Recipient = 1, Refused = 2, Error = 3, MailProm
 enum class SendAnswer : uint8_t { Recipient = 1, Subject = 2 };
 enum class AfterRecipient : uint8_t { Subject = 1, Refused = 2 };
 
-// A double quote would end the service's quoted text early.
-std::string NoDoubleQuotes(std::string text) {
-  for (char& c : text)
-    if (c == '"') c = '\'';
-  return text;
-}
-
-void ReadWhatWaits(SessionWindow& w) {
-  while (w.Port().CharReady()) w.PollSession();
-}
-
 // Subject, confirmation and the mail prompt: the end of every letter sent.
 void ConfirmLetter(SessionWindow& w, std::string_view subject) {
   w.SendLine(subject);
@@ -68,8 +58,8 @@ bool RecipientTaken(SessionWindow& w) {
 }
 
 bool SendUpload(SessionWindow& w, const MailReplyHeader& h) {
-  std::string recipient = NoDoubleQuotes(h.recipient);
-  std::string subject = NoDoubleQuotes(h.subject);
+  std::string recipient = QuotedField(h.recipient);
+  std::string subject = QuotedField(h.subject);
   w.SendLine("UPL /TYP:" + h.type + " /PROTO:B");
   w.AddPrompt("omputer:", UploadStart::FileName);
   w.AddPrompt("% ", UploadStart::Error);
@@ -115,7 +105,7 @@ bool SendUpload(SessionWindow& w, const MailReplyHeader& h) {
 }
 
 bool SendComposed(SessionWindow& w, const MailReplyHeader& h, const std::vector<TextLine>& body) {
-  std::string subject = NoDoubleQuotes(h.subject.substr(0, kSubjectSent));
+  std::string subject = QuotedField(h.subject.substr(0, kSubjectSent));
   w.SendLineEcho("COMPOSE");
   w.WaitForText("done)");
   w.PauseTicks(kEditorSettleTicks);
@@ -128,7 +118,7 @@ bool SendComposed(SessionWindow& w, const MailReplyHeader& h, const std::vector<
       if (line.text.empty()) continue;
       std::string trimmed = TrimText(line.text);
       if (trimmed.starts_with("TO:")) {
-        recipients.push_back(NoDoubleQuotes(TrimText(trimmed.substr(3))));
+        recipients.push_back(QuotedField(TrimText(trimmed.substr(3))));
         continue;
       }
       headerZone = false;
@@ -141,7 +131,7 @@ bool SendComposed(SessionWindow& w, const MailReplyHeader& h, const std::vector<
   w.AddPrompt("ject:", SendAnswer::Subject);
   if (w.WaitForPrompt<SendAnswer>() == SendAnswer::Recipient) {
     if (recipients.empty()) {
-      w.SendLine(NoDoubleQuotes(h.recipient));
+      w.SendLine(QuotedField(h.recipient));
     } else {
       for (size_t i = 0; i < recipients.size(); ++i) SendRecipient(recipients[i], i + 1 == recipients.size(), w);
     }
@@ -173,7 +163,7 @@ std::string Describe(const MailReplyHeader& h) {
 
 class Outbox {
  public:
-  Outbox() : path_(ResolveDosName(kOutboxFile)), markPath_(ResolveDosNameForCreate(kOutboxMarkFile)) {}
+  Outbox() : path_(ResolveDosName(kMailRepliesFile)), markPath_(ResolveDosNameForCreate(kOutboxMarkFile)) {}
 
   // The DOS error of reading the file.
   int Load() {

@@ -235,13 +235,6 @@ std::string PostedNumber(std::string_view answer) {
   return TrimText(std::string_view(rest).substr(0, blank)).substr(0, kNumberMax);
 }
 
-std::string QuotedField(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '"') c = '\'';
-  return out;
-}
-
 void SendForumReplies(SessionWindow& w) {
   Upload up(w);
   std::optional<std::string> rep = VisitWorkFile(work_ext::kReplies);
@@ -270,7 +263,7 @@ void SendForumReplies(SessionWindow& w) {
     }
     const BodyLine end = SendReplyBody(up, ready, overLimit);
     SentReply reply{line.start, up.rep.Position(), false};
-    while (w.Port().CharReady()) w.PollSession();
+    ReadWhatWaits(w);
     if (ready && (overLimit || SizeLimitSeen(w))) {
       overLimit = true;
       AbortOverLimit(w);

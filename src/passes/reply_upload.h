@@ -32,8 +32,4 @@ void SendForumReplies(SessionWindow& w);
 // when no blank follows it or there is no "Message #".
 std::string PostedNumber(std::string_view answer);
 
-// A recipient or subject as it goes between double quotes: a double quote
-// in it becomes a single one, so it cannot end the field early.
-std::string QuotedField(std::string_view text);
-
 }  // namespace kv

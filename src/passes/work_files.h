@@ -70,6 +70,8 @@ inline constexpr std::string_view kWhatsNewFile = "WHATSNEW.GET";
 inline constexpr std::string_view kForumIndexFile = "KIVRA.FN";
 inline constexpr std::string_view kMailMessagesFile = "CISMAIL.MES";
 inline constexpr std::string_view kMailRepliesFile = "CISMAIL.REP";
+// Where the sending of CISMAIL.REP got to, for a run that resumes it.
+inline constexpr std::string_view kOutboxMarkFile = "CISMAIL.FLG";
 
 // Leading zeros of a number removed down to one digit ("007" gives "7",
 // "00" gives "0").

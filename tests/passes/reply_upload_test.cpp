@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "passes/body_line.h"
 #include "passes/reply_upload.h"
 #include "session/session_window.h"
 #include "shared/formats/markers.h"
