@@ -1,5 +1,6 @@
 #include "passes/profile_pass.h"
 
+#include <cstdint>
 #include <string>
 
 #include "datafiles/host_database.h"
@@ -13,6 +14,23 @@
 namespace kv {
 
 namespace {
+
+// One row of the profile dialogue: a line sent and the answer awaited,
+// then, when the row has one, a second line and its answer. A wait of
+// nullptr is the menu-choice wait (WaitMenuChoice).
+struct ProfileRow {
+  // What the row's second line is: a fixed text, or the log-on style
+  // ("1", brief, when the configuration asks for the brief log-on, else
+  // "4").
+  enum class Then : uint8_t { Nothing, Text, LogOnStyle };
+  const char* send;
+  const char* waitFor;
+  Then then = Then::Nothing;
+  const char* thenSend = nullptr;
+  const char* thenWaitFor = nullptr;
+  // Host-started transfers are taken during the second wait.
+  bool hostTransfers = false;
+};
 
 using Then = ProfileRow::Then;
 
@@ -109,7 +127,6 @@ void MailOptions(SessionWindow& w) {
 
 }  // namespace
 
-std::span<const ProfileRow> ProfileRows() { return kRows; }
 
 void ProfilePass(SessionWindow& w) {
   MailOptions(w);

@@ -74,7 +74,6 @@ class KeptRequests {
   void Keep(int64_t from, int64_t to);
   // Everything from `from` on stays (the lines after a refused one).
   void KeepRest(int64_t from) { Keep(from, -1); }
-  bool Any() const { return !ranges_.empty(); }
   // Once the file is closed. 0, or the DOS error of the rewrite or the
   // delete (the file is then as it was).
   int Apply(const std::string& path, bool readFailed) const;
