@@ -71,14 +71,7 @@ TEST(OnlinePictureRun, AWeatherMapInTheTerminal) {
   ASSERT_TRUE(video::ReadPng(dir + "/picture.png", image, error)) << error;
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const auto want = giftest::DacShown(pic.At(x, y));
-      const uint8_t* got = image.At(x, y);
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(giftest::WrongPixels(pic, image), 0);
 
   // MAP1 went to the current directory (no GifDir) as MAP1.GIF, as sent.
   EXPECT_EQ(testutil::ReadFile(host + "/MAP1.GIF"), pic.gif);
