@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "e2e/online_world.h"
@@ -81,9 +80,7 @@ bool StartListener(Process& p, std::vector<std::string> argv, const std::map<std
 }  // namespace
 
 std::string DemoWorldDir() {
-  const char* src = std::getenv("KV_TEST_SRC");
-  EXPECT_NE(src, nullptr) << "KV_TEST_SRC is not set";
-  return std::string(src ? src : ".") + "/tools/hostsim/fixtures/demo";
+  return testutil::SourcePath("tools/hostsim/fixtures/demo");
 }
 
 void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
