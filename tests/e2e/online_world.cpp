@@ -116,8 +116,8 @@ void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const st
   testutil::Process kvonline;
   ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, args, clockRate))) << kvonline.error();
   int code = -1;
-  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
-  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long\n" << testutil::ReadFile(dir + "/screen.log");
+  EXPECT_EQ(code, 0) << testutil::ReadFile(dir + "/kvonline.err");
   int hsCode = -1;
   EXPECT_TRUE(hostsim.Wait(15000, hsCode));
   EXPECT_EQ(hsCode, 0) << "the simulated service met something it did not expect";
