@@ -130,12 +130,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   ASSERT_NO_FATAL_FAILURE(ExpectLog(onFullDisk(kLogName) ? "" : Read(host + "/" + kLogName), c.log));
 
   // What the program sent, in order, and what the simulated world did not expect.
-  std::string sent;
-  std::vector<std::string> errors;
-  for (const std::string& line : Split(transcript, "\n")) {
-    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sent += line.substr(3, line.size() - 4);
-    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
-  }
+  const auto [sent, errors] = SplitTranscript(transcript);
   if (c.sentPattern.empty()) EXPECT_EQ(sent, c.sent);
   else EXPECT_TRUE(std::regex_match(sent, std::regex(c.sentPattern))) << sent;
   ASSERT_EQ(errors.size(), c.transcriptErrors.size()) << transcript;

@@ -189,13 +189,6 @@ std::vector<std::string> ChangedFields(const std::string& before, const std::str
   return changed;
 }
 
-std::vector<std::string> TranscriptErrors(const std::string& transcript) {
-  std::vector<std::string> errors;
-  for (const std::string& line : Split(transcript, "\n"))
-    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
-  return errors;
-}
-
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& events) {
   size_t at = 0;
   for (const std::string& e : events) {
