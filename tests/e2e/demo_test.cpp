@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "testutil/files.h"
 #include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
@@ -15,12 +15,10 @@ namespace kv::e2e {
 namespace {
 
 TEST(Demo, RunsHeadlessAndShowsWhatArrived) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  ASSERT_NE(src, nullptr);
   // The build's folder: kvtool lives in BUILD/tools/kvtool.
   const std::string build = std::filesystem::path(KV_KVTOOL).parent_path().parent_path().parent_path().string();
   testutil::ProcessSpec spec;
-  spec.argv = {std::string(src) + "/scripts/demo-run", build};
+  spec.argv = {testutil::SourcePath("scripts/demo-run"), build};
   testutil::TempDir tmp;  // the demo's home folder goes in here
   spec.env = {{"KV_CLOCK_RATE", "20"}, {"KV_NOW", "1993-03-05 07:04:09"}, {"TMPDIR", tmp.path()}};
   testutil::ProcessResult r = testutil::RunToEnd(spec, 200000);

@@ -42,19 +42,10 @@ TEST(OnlinePictureRun, AWeatherMapInTheTerminal) {
   testutil::WriteFile(dir + "/keys.txt",
                       "<Wait 40>VIEW WEATHER<Enter><Wait 300><Enter><Wait 2>MAP1<Enter><Wait 20><Esc>");
   Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},
-            {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KV_KEYS", dir + "/keys.txt"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port},
-            {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", "20"},
-            {"KVCPATH", dir},
-            {"KVSIMVIDEO", "VESA"},
-            {"KV_PICTURE_PNG", dir + "/picture.png"}};
-  kv.stderrPath = dir + "/kvonline.err";
+  ProcessSpec kv = KvonlineRun(dir, port, {}, "20");
+  kv.env["KV_KEYS"] = dir + "/keys.txt";
+  kv.env["KVSIMVIDEO"] = "VESA";
+  kv.env["KV_PICTURE_PNG"] = dir + "/picture.png";
   ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
   int code = -1;
   ASSERT_TRUE(kvonline.Wait(150000, code)) << testutil::ReadFile(dir + "/screen.log");
@@ -71,14 +62,7 @@ TEST(OnlinePictureRun, AWeatherMapInTheTerminal) {
   ASSERT_TRUE(video::ReadPng(dir + "/picture.png", image, error)) << error;
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const auto want = giftest::DacShown(pic.At(x, y));
-      const uint8_t* got = image.At(x, y);
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(giftest::WrongPixels(pic, image), 0);
 
   // MAP1 went to the current directory (no GifDir) as MAP1.GIF, as sent.
   EXPECT_EQ(testutil::ReadFile(host + "/MAP1.GIF"), pic.gif);

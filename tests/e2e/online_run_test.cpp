@@ -107,19 +107,10 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, c.world, kClockRate, port));
 
   Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE};
-  kv.argv.insert(kv.argv.end(), c.args.begin(), c.args.end());
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},
-            {"KV_SCREEN_DUMP", dir + "/dump.txt"},
-            {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", c.portSetting.empty() ? "rfc2217://127.0.0.1:" + port : c.portSetting},
-            {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", kClockRate},
-            {"KVCPATH", dir}};
+  ProcessSpec kv = KvonlineRun(dir, port, c.args, kClockRate);
+  kv.env["KV_SCREEN_DUMP"] = dir + "/dump.txt";
+  if (!c.portSetting.empty()) kv.env["KVCOM1"] = c.portSetting;
   if (!c.keys.empty()) kv.env["KV_KEYS"] = dir + "/keys.txt";
-  kv.stderrPath = dir + "/kvonline.err";
   ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
   int code = -1;
   ASSERT_TRUE(kvonline.Wait(c.limitMs, code)) << "kvonline ran past " << c.limitMs / 1000 << " s and was killed\n"
@@ -139,12 +130,7 @@ TEST_P(OnlineRun, AgainstTheSimulatedService) {
   ASSERT_NO_FATAL_FAILURE(ExpectLog(onFullDisk(kLogName) ? "" : Read(host + "/" + kLogName), c.log));
 
   // What the program sent, in order, and what the simulated world did not expect.
-  std::string sent;
-  std::vector<std::string> errors;
-  for (const std::string& line : Split(transcript, "\n")) {
-    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sent += line.substr(3, line.size() - 4);
-    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
-  }
+  const auto [sent, errors] = SplitTranscript(transcript);
   if (c.sentPattern.empty()) EXPECT_EQ(sent, c.sent);
   else EXPECT_TRUE(std::regex_match(sent, std::regex(c.sentPattern))) << sent;
   ASSERT_EQ(errors.size(), c.transcriptErrors.size()) << transcript;

@@ -92,6 +92,15 @@ void WrapKvonline(const std::string& dir) {
   ASSERT_EQ(::chmod(wrapper.c_str(), 0755), 0);
 }
 
+TranscriptSplit SplitTranscript(const std::string& transcript) {
+  TranscriptSplit out;
+  for (const std::string& line : Split(transcript, "\n")) {
+    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) out.sent += line.substr(3, line.size() - 4);
+    if (line.rfind("! ", 0) == 0) out.errors.push_back(line.substr(2));
+  }
+  return out;
+}
+
 testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
                                   const std::vector<std::string>& args, const std::string& clockRate) {
   testutil::ProcessSpec kv;
@@ -116,8 +125,8 @@ void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const st
   testutil::Process kvonline;
   ASSERT_TRUE(kvonline.Start(KvonlineRun(dir, port, args, clockRate))) << kvonline.error();
   int code = -1;
-  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long";
-  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(kvonline.Wait(150000, code)) << "kvonline ran too long\n" << testutil::ReadFile(dir + "/screen.log");
+  EXPECT_EQ(code, 0) << testutil::ReadFile(dir + "/kvonline.err");
   int hsCode = -1;
   EXPECT_TRUE(hostsim.Wait(15000, hsCode));
   EXPECT_EQ(hsCode, 0) << "the simulated service met something it did not expect";
@@ -125,10 +134,9 @@ void RunKvonline(const std::string& dir, const hostsim::Fixture& world, const st
   r.log = testutil::ReadFile(dir + "/host/" + kLogName);
   r.screenLog = testutil::ReadFile(dir + "/screen.log");
   r.notes = testutil::ReadFile(dir + "/kvonline.err");
-  for (const std::string& line : Split(r.transcript, "\n")) {
-    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) r.sent += line.substr(3, line.size() - 4);
-    if (line.rfind("! ", 0) == 0) r.errors.push_back(line.substr(2));
-  }
+  TranscriptSplit split = SplitTranscript(r.transcript);
+  r.sent = std::move(split.sent);
+  r.errors = std::move(split.errors);
 }
 
 }  // namespace kv::e2e

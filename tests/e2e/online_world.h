@@ -60,6 +60,15 @@ void WrapKvonline(const std::string& dir);
 testutil::ProcessSpec KvonlineRun(const std::string& dir, const std::string& port,
                                   const std::vector<std::string>& args, const std::string& clockRate);
 
+// A transcript's two halves that the runs check: every byte sent, escaped
+// as the transcript records it ('< "..."' lines), and its error records
+// ("! ..." lines).
+struct TranscriptSplit {
+  std::string sent;
+  std::vector<std::string> errors;
+};
+TranscriptSplit SplitTranscript(const std::string& transcript);
+
 // What a run of kvonline left.
 struct RunResult {
   std::string transcript, log, screenLog, notes;

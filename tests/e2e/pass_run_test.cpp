@@ -161,11 +161,8 @@ TEST_P(PassRun, AgainstTheSimulatedService) {
 
   // The lines sent after the password, and no command the service did not
   // expect.
-  std::string sentBytes;
-  for (const std::string& line : Split(transcript, "\n")) {
-    EXPECT_NE(line.rfind("! ", 0), 0u) << line;
-    if (line.rfind("< \"", 0) == 0 && line.size() >= 4) sentBytes += line.substr(3, line.size() - 4);
-  }
+  const auto [sentBytes, errors] = SplitTranscript(transcript);
+  for (const std::string& e : errors) ADD_FAILURE() << "! " << e;
   size_t start = sentBytes.find("******\\r");
   ASSERT_NE(start, std::string::npos);
   // The command lines; a transfer's B+ packets (DLE and the rest) are none.

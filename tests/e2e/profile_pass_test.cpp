@@ -11,19 +11,16 @@
 #include "e2e/online_world.h"
 #include "testutil/files.h"
 #include "testutil/hostsim_world.h"
-#include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
 namespace kv::e2e {
 namespace {
 
-using testutil::Process;
-using testutil::ProcessSpec;
 using testutil::ReadFile;
 
 TEST(ProfilePassRun, SetsTheProfileAndFetchesTheIndex) {
   testutil::TempDir root;
-  const std::string dir = root.path(), host = dir + "/host";
+  const std::string dir = root.path();
   Home home;
   home.password = testutil::kWorldPassword;
   home.hostFields = {"UserName=John Smith"};
@@ -31,27 +28,11 @@ TEST(ProfilePassRun, SetsTheProfileAndFetchesTheIndex) {
   testutil::WriteFile(dir + "/fx/forums.txt",
                       "[IBMNET]\ntitle = IBM Users Network\n\n[MODEMS]\ntitle = Modem Vendors\n");
 
-  Process hostsim;
-  std::string port;
-  ASSERT_NO_FATAL_FAILURE(StartHostsim(hostsim, dir, testutil::HostsimWorld(), "20", port));
-  Process kvonline;
-  ProcessSpec kv;
-  kv.argv = {KV_KVONLINE, "/PP"};
-  kv.cwd = host;
-  kv.env = {{"KV_SCREEN", "headless"},       {"KV_SCREEN_LOG", dir + "/screen.log"},
-            {"KVCOM1", "rfc2217://127.0.0.1:" + port}, {"KV_NOW", kNow},
-            {"KV_CLOCK_RATE", "20"},         {"KVCPATH", dir}};
-  kv.stderrPath = dir + "/kvonline.err";
-  ASSERT_TRUE(kvonline.Start(kv)) << kvonline.error();
-  int code = -1;
-  ASSERT_TRUE(kvonline.Wait(150000, code)) << ReadFile(dir + "/screen.log");
-  EXPECT_EQ(code, 0) << ReadFile(dir + "/kvonline.err");
-  int hsCode = -1;
-  EXPECT_TRUE(hostsim.Wait(15000, hsCode));
-  EXPECT_EQ(hsCode, 0);
+  RunResult r;
+  ASSERT_NO_FATAL_FAILURE(RunKvonline(dir, testutil::HostsimWorld(), {"/PP"}, r));
 
-  const std::string transcript = ReadFile(dir + "/transcript.txt");
-  SCOPED_TRACE("transcript:\n" + transcript + "\nscreen log:\n" + ReadFile(dir + "/screen.log"));
+  const std::string& transcript = r.transcript;
+  SCOPED_TRACE("transcript:\n" + transcript + "\nscreen log:\n" + r.screenLog);
   EXPECT_EQ(transcript.find("\n! "), std::string::npos);
   for (const char* event : {"GO MAIL as \"GO\"", "mail: address book entry \"John Smith\" at \"70000,100\"",
                             "mail: settings kept", "GO PROFILE as \"/GO\"", "profile: log-on full", "profile: saved",
@@ -60,7 +41,7 @@ TEST(ProfilePassRun, SetsTheProfileAndFetchesTheIndex) {
   const std::string index = ReadFile(dir + "/KIVRA.FN");
   EXPECT_NE(index.find("IBM Users Network .......................... IBMNET\r\n"), std::string::npos) << index;
   EXPECT_NE(index.find("Modem Vendors .............................. MODEMS\r\n"), std::string::npos) << index;
-  const std::string screen = ReadFile(dir + "/screen.log");
+  const std::string& screen = r.screenLog;
   for (const char* status : {"Setting Mail options", "Setting system-wide profile", "Getting all forum names"})
     EXPECT_NE(screen.find(status), std::string::npos) << status;
 }

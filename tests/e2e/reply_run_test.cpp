@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,7 @@ constexpr const char* kForumsText =
     "numbers = 12300-12345\n";
 
 std::string Golden(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  return ReadFile(std::string(src ? src : ".") + "/tests/passes/golden/" + name);
+  return ReadFile(testutil::SourcePath("tests/passes/golden/" + name));
 }
 
 // The lines kvonline sent after its password.

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "e2e/online_world.h"
@@ -81,9 +80,7 @@ bool StartListener(Process& p, std::vector<std::string> argv, const std::map<std
 }  // namespace
 
 std::string DemoWorldDir() {
-  const char* src = std::getenv("KV_TEST_SRC");
-  EXPECT_NE(src, nullptr) << "KV_TEST_SRC is not set";
-  return std::string(src ? src : ".") + "/tools/hostsim/fixtures/demo";
+  return testutil::SourcePath("tools/hostsim/fixtures/demo");
 }
 
 void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out) {
@@ -190,13 +187,6 @@ std::vector<std::string> ChangedFields(const std::string& before, const std::str
   }
   if (a.size() > b.size()) changed.push_back("(" + std::to_string(a.size() - b.size()) + " lines fewer)");
   return changed;
-}
-
-std::vector<std::string> TranscriptErrors(const std::string& transcript) {
-  std::vector<std::string> errors;
-  for (const std::string& line : Split(transcript, "\n"))
-    if (line.rfind("! ", 0) == 0) errors.push_back(line.substr(2));
-  return errors;
 }
 
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& events) {

@@ -70,9 +70,6 @@ void RunRoad(const RoadSpec& spec, const std::string& root, RoadResult& out);
 // "[n] Field = value" of the later one.
 std::vector<std::string> ChangedFields(const std::string& before, const std::string& after);
 
-// The transcript's error records ("! ..." lines).
-std::vector<std::string> TranscriptErrors(const std::string& transcript);
-
 // The events in order: each must come after the one before it.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& events);
 

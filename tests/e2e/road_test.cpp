@@ -58,7 +58,7 @@ TEST_P(Road, EndToEnd) {
   SCOPED_TRACE("transcript:\n" + r.transcript + "\nscreen log:\n" + r.screenLog + "\nkvonline:\n" + r.notes);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.hostsimExit, 0);
-  const std::vector<std::string> errors = TranscriptErrors(r.transcript);
+  const std::vector<std::string> errors = SplitTranscript(r.transcript).errors;
   ASSERT_EQ(errors.size(), row.errors.size()) << "transcript errors";
   for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(row.errors[i]), std::string::npos) << errors[i];
   if (!row.logInCheck) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "frontend/desktop.h"
@@ -64,9 +63,7 @@ TEST(DialogPictures, HeadlessDumpsMatchThePicture) {
   got += Picture(rig, "<Esc>", 0, [] { ShowHelp(kHelpContents); });
   SetConfigPath("KIVRA.CFG");
 
-  const char* src = std::getenv("KV_TEST_SRC");
-  ASSERT_NE(src, nullptr);
-  std::string expected = ReadFile(std::string(src) + "/tests/frontend/dialogs_expected.txt");
+  std::string expected = ReadFile(testutil::SourcePath("tests/frontend/dialogs_expected.txt"));
   if (got != expected) {
     std::string actual = ::testing::TempDir() + "dialogs_actual.txt";
     std::ofstream(actual, std::ios::binary) << got;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <filesystem>
 #include <set>
@@ -211,14 +210,7 @@ TEST(OnlinePicture, ShownAsDecodedAndSavedAsSent) {
   EXPECT_EQ(o.colours, 256);
   ASSERT_EQ(o.image.width, 640);
   ASSERT_EQ(o.image.height, 480);
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const auto want = giftest::DacShown(pic.At(x, y));
-      const uint8_t* got = o.image.At(x, y);
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(giftest::WrongPixels(pic, o.image), 0);
   // The answer MAP1 became MAP1.GIF in the picture folder, byte for byte
   // what was sent, and no temporary copy is left.
   EXPECT_TRUE(o.waitedForKey);
@@ -398,11 +390,7 @@ TEST(OnlinePicture, ScriptedPlainStart) {
     EXPECT_EQ(beeps, 1);
     // Mode 13h shows every pixel as decoded.
     ASSERT_EQ(monitor.last.width, 320);
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x)
-        if (std::memcmp(monitor.last.At(x, y), giftest::DacShown(pic.At(x, y)).data(), 3) != 0) ++wrong;
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(giftest::WrongPixels(pic, monitor.last), 0);
     Bytes copy;
     EXPECT_EQ(ReadWholeFile(kTempGifName, copy), 0);
     EXPECT_EQ(std::string(copy.begin(), copy.end()), pic.gif);

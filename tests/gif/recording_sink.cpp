@@ -1,6 +1,5 @@
 #include "gif/recording_sink.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "testutil/files.h"
@@ -26,9 +25,7 @@ std::vector<uint8_t> TableLine(std::istringstream& line) {
 }
 
 std::string FixturePath(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  EXPECT_NE(src, nullptr) << "KV_TEST_SRC is not set";
-  return std::string(src ? src : ".") + "/tests/gif/fixtures/" + name;
+  return testutil::SourcePath("tests/gif/fixtures/" + name);
 }
 
 }  // namespace

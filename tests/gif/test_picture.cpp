@@ -26,4 +26,16 @@ std::array<uint8_t, 3> DacShown(const Rgb& c) {
   return {widen(c.r), widen(c.g), widen(c.b)};
 }
 
+int WrongPixels(const BlockPicture& pic, const video::RgbImage& shown) {
+  if (shown.width < pic.width || shown.height < pic.height) return pic.width * pic.height;
+  int wrong = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const auto want = DacShown(pic.At(x, y));
+      const uint8_t* got = shown.At(x, y);
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
+    }
+  return wrong;
+}
+
 }  // namespace kv::giftest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gif/gif_writer.h"
+#include "platform/video/scanout.h"
 
 namespace kv::giftest {
 
@@ -26,5 +27,9 @@ BlockPicture MakeBlockPicture(int w, int h, bool interlaced = false, const std::
 // The colour a 6-bit DAC shows for a table entry: the top six bits of each
 // component, widened back to eight.
 std::array<uint8_t, 3> DacShown(const Rgb& c);
+
+// How many of the picture's pixels the screen does not show as the DAC
+// would; every pixel counts as wrong when the screen is smaller than it.
+int WrongPixels(const BlockPicture& pic, const video::RgbImage& shown);
 
 }  // namespace kv::giftest

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/dos/clock.h"
+#include "testutil/files.h"
 #include "testutil/hostsim_world.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/fixture.h"
@@ -19,12 +19,10 @@ namespace {
 using testutil::TempDir;
 
 TEST(Fixture, TheDemoWorldLoadsCleanly) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  ASSERT_NE(src, nullptr);
   Fixture fx;
   std::string error;
   std::vector<std::string> warnings;
-  ASSERT_TRUE(LoadFixture(std::string(src) + "/tools/hostsim/fixtures/demo", fx, error, &warnings)) << error;
+  ASSERT_TRUE(LoadFixture(testutil::SourcePath("tools/hostsim/fixtures/demo"), fx, error, &warnings)) << error;
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   EXPECT_EQ(fx.modem.dials["5551234"].size(), 3u);
   EXPECT_EQ(fx.modem.dials["5551234"][2].result, "CONNECT 2400/ARQ");

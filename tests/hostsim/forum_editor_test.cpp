@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/hostsim/client.h"
-#include "testutil/hostsim_world.h"
+#include "tests/hostsim/service_client.h"
 #include "testutil/temp_dir.h"
 #include "tools/hostsim/forum_editor.h"
 #include "tools/hostsim/forums.h"
@@ -17,12 +16,12 @@
 namespace kv::hostsim {
 namespace {
 
-using testing::Client;
 using testing::Harness;
+using testing::LogOn;
+using testing::Say;
 
 Fixture World(std::vector<Fault> faults = {}) {
-  Fixture fx = kv::testutil::HostsimWorld();
-  fx.modem.dials[kv::testutil::kWorldNumber][0].delayMs = 8000;
+  Fixture fx = testing::ServiceWorld();
   ForumSpec f;
   f.id = "IBMNET";
   f.title = "IBM Users Network";
@@ -36,20 +35,10 @@ Fixture World(std::vector<Fault> faults = {}) {
 }
 
 void InForum(Harness& h) {
-  Client c(h);
-  ASSERT_EQ(c.DialAttempt(kv::testutil::kWorldNumber), "CONNECT 2400");
-  ASSERT_TRUE(c.LoginA()) << h.Text();
-  ASSERT_TRUE(c.Logon(kv::testutil::kWorldUserId, kv::testutil::kWorldPassword));
-  ASSERT_TRUE(h.WaitFor("!\a"));
+  ASSERT_NO_FATAL_FAILURE(LogOn(h));
   h.Send("GO IBMNET\r");
   ASSERT_TRUE(h.WaitFor("Forum !\a")) << h.Text();
   h.Drain();
-}
-
-std::string Say(Harness& h, const std::string& line, const std::string& until) {
-  h.Send(line + "\r");
-  EXPECT_TRUE(h.WaitFor(until)) << line << "\n" << h.Text();
-  return h.seen();
 }
 
 // Lines of text: nothing comes back but their echo.

@@ -129,13 +129,14 @@ class Harness {
 #include <fstream>
 #include <sstream>
 
+#include "testutil/files.h"
+
 namespace kv::hostsim::testing {
 
 // Compares a transcript with tests/hostsim/golden/NAME.txt. With
 // KV_UPDATE_GOLDEN set the file is rewritten instead (review the diff).
 inline void ExpectGolden(const std::string& name, const std::string& actual) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  std::string path = std::string(src ? src : ".") + "/tests/hostsim/golden/" + name + ".txt";
+  std::string path = kv::testutil::SourcePath("tests/hostsim/golden/" + name + ".txt");
   if (std::getenv("KV_UPDATE_GOLDEN")) {
     std::ofstream(path, std::ios::binary) << actual;
     return;

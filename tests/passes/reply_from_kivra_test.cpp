@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "frontend/writing/drafts.h"
 #include "tests/passes/reply_upload_rig.h"
+#include "testutil/files.h"
 
 namespace kv::test {
 namespace {
@@ -31,9 +31,8 @@ TEST(ReplyFromKivra, TheComposersFileIsUploaded) {
                          "Thanks, that did it."));
   ASSERT_TRUE(QueueReply(world.Rep(), forum(kForumMailCommand, "70000,200", "The \"fast\" modem", ""),
                          "Between us: it is not."));
-  const char* src = std::getenv("KV_TEST_SRC");
   EXPECT_EQ(testutil::ReadFile(world.Rep()),
-            testutil::ReadFile(std::string(src ? src : ".") + "/tests/passes/golden/EXAMPLE.REP"));
+            testutil::ReadFile(testutil::SourcePath("tests/passes/golden/EXAMPLE.REP")));
   EXPECT_TRUE(world.Pending());  // set by the front end's writer
 
   testutil::SetFileTime(world.Rep(), 1994, 3, 15, 9, 0, 0);

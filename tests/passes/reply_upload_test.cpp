@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,13 +17,13 @@
 #include "shared/formats/markers.h"
 #include "shared/formats/resume_mark.h"
 #include "tests/passes/reply_upload_rig.h"
+#include "testutil/files.h"
 
 namespace kv::test {
 namespace {
 
 std::string PassesGolden(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  return testutil::ReadFile(std::string(src ? src : ".") + "/tests/passes/golden/" + name);
+  return testutil::ReadFile(testutil::SourcePath("tests/passes/golden/" + name));
 }
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,8 +20,7 @@ namespace kv::test {
 namespace {
 
 std::string Golden(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  return testutil::ReadFile(std::string(src ? src : ".") + "/tests/passes/golden/" + name);
+  return testutil::ReadFile(testutil::SourcePath("tests/passes/golden/" + name));
 }
 
 TEST(StatsLine, ReadsTheSectionNameAndCounts) {

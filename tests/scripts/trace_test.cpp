@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testutil/files.h"
 #include "testutil/process.h"
 #include "testutil/temp_dir.h"
 
@@ -28,7 +29,7 @@ std::string ReadText(const fs::path& p) {
   return s.str();
 }
 
-fs::path TracesDir() { return fs::path(std::getenv("KV_TEST_SRC")) / "tests/scripts/traces"; }
+fs::path TracesDir() { return testutil::SourcePath("tests/scripts/traces"); }
 
 // The scripts that have a golden trace (the others are RUN or started by
 // them).

@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "session/escape_filter.h"
 #include "session/scratch_dir.h"
+#include "testutil/files.h"
 #include "testutil/process.h"
 
 namespace kv {
 namespace {
 
 TEST(ReplayTest, ARecordedStreamThroughTheReceivePath) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  ASSERT_NE(src, nullptr);
-  std::string fixture = std::string(src) + "/tests/session/fixtures/logon.rec";
+  std::string fixture = testutil::SourcePath("tests/session/fixtures/logon.rec");
   test::ScratchDir dir;
   testutil::ProcessSpec spec;
   spec.argv = {KV_REPLAY_PROGRAM, "--out", dir.Path(), fixture};

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <initializer_list>
@@ -15,6 +16,14 @@
 #include <string_view>
 
 namespace kv::testutil {
+
+// A file of the source tree, rel from its root, which ctest hands the tests
+// in KV_TEST_SRC. Unset, the test fails here rather than on a missing file.
+inline std::string SourcePath(const std::string& rel) {
+  const char* src = std::getenv("KV_TEST_SRC");
+  if (src == nullptr) ADD_FAILURE() << "KV_TEST_SRC is not set: run the tests through ctest";
+  return std::string(src ? src : ".") + "/" + rel;
+}
 
 // The file's bytes, "" when it cannot be read.
 inline std::string ReadFile(const std::string& path) {

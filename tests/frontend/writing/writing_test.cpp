@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include "shared/formats/line_reader.h"
 #include "shared/formats/markers.h"
 #include "shared/formats/reply_file.h"
+#include "testutil/files.h"
 #include "testutil/ui_rig.h"
 
 namespace kv {
@@ -34,8 +34,7 @@ namespace {
 using testing::MessagesRig;
 
 std::string Golden(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  std::ifstream in(std::string(src ? src : ".") + "/tests/frontend/writing/golden/" + name, std::ios::binary);
+  std::ifstream in(testutil::SourcePath("tests/frontend/writing/golden/" + name), std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

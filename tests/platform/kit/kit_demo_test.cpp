@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "kit_demo_scene.h"
@@ -33,9 +32,7 @@ TEST_F(KitDemoTest, HeadlessDumpMatchesThePicture) {
     EXPECT_FALSE(demo.Handle(demo.Processor().GetCommand()));
   }
   EXPECT_EQ(TheWindowStack().Size(), 0u);
-  const char* src = std::getenv("KV_TEST_SRC");
-  ASSERT_NE(src, nullptr);
-  std::string expected = ReadFile(std::string(src) + "/tests/platform/kit/kit_demo_expected.txt");
+  std::string expected = ReadFile(testutil::SourcePath("tests/platform/kit/kit_demo_expected.txt"));
   if (got != expected) {
     std::string actual = ::testing::TempDir() + "kit_demo_actual.txt";
     std::ofstream(actual, std::ios::binary) << got;

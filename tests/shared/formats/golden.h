@@ -1,7 +1,6 @@
 #pragma once
 // The golden byte files of the formats, in tests/shared/formats/golden/.
 
-#include <cstdlib>
 #include <string>
 
 #include "testutil/files.h"
@@ -9,8 +8,7 @@
 namespace kv::test {
 
 inline std::string GoldenPath(const std::string& name) {
-  const char* src = std::getenv("KV_TEST_SRC");
-  return std::string(src ? src : ".") + "/tests/shared/formats/golden/" + name;
+  return testutil::SourcePath("tests/shared/formats/golden/" + name);
 }
 
 inline std::string Golden(const std::string& name) { return testutil::ReadFile(GoldenPath(name)); }
