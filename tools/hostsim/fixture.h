@@ -150,6 +150,9 @@ class FixtureParser {
   bool Walk();
   virtual bool Line(const std::string& text) = 0;
   bool Fail(const std::string& what);
+  // A "key = value" line with its value unquoted; `expected` names what the
+  // line should have been when it has no "=".
+  bool Setting(const std::string& text, const char* expected, std::string& key, std::string& value);
 
   const std::string path_;
   std::string& error_;
