@@ -471,6 +471,13 @@ bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
   return true;
 }
 
+bool ParseDecimal(const std::string& text, int max, int& value) {
+  int64_t v = 0;
+  if (!ParseDecimal(text, static_cast<int64_t>(max), v)) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
 bool LoadFixture(const std::string& dir, Fixture& fx, std::string& error, std::vector<std::string>* warnings) {
   // A world that is not there is a mistake, not the defaults.
   std::error_code ec;

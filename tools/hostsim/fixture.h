@@ -162,6 +162,7 @@ class FixtureParser {
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value);
+bool ParseDecimal(const std::string& text, int max, int& value);
 
 // Parses one value: a double-quoted text with escapes (\r \n \t \a \\ \" \xHH)
 // or a bare text trimmed of blanks. False when a quoted text is malformed.

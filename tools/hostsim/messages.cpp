@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/clock.h"
+#include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
@@ -87,11 +88,9 @@ StoredMessage* Find(Session& s, int number) {
   return nullptr;
 }
 
-bool ParseNumber(const std::string& text, int& n) {
-  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  n = std::stoi(text);
-  return true;
-}
+// One to seven digits: a longer text is refused even when its leading
+// zeros keep the value small.
+bool ParseNumber(const std::string& text, int& n) { return text.size() <= 7 && ParseDecimal(text, 9999999, n); }
 
 std::string SectionName(Session& s, int section) {
   for (const ForumSection& sec : Forum(s).sections)
