@@ -1,10 +1,10 @@
 #include "tools/hostsim/libraries.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "platform/dos/clock.h"
+#include "tools/hostsim/core.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/session.h"
@@ -80,12 +80,7 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-std::string ShowDate(const LibraryFile& f) {
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%s-%02d", f.day, kMonths[f.month - 1], f.year % 100);
-  return buf;
-}
+std::string ShowDate(const LibraryFile& f) { return ServiceDate(DosDate{f.year, f.month, f.day}); }
 
 std::string Padded(std::string s, size_t width) {
   if (s.size() < width) s.resize(width, ' ');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/clock.h"
+#include "tools/hostsim/core.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/session.h"
@@ -52,14 +53,10 @@ const ForumSpec& Forum(Session& s) { return *CurrentForumSpec(s); }
 // "dd-Mmm-yy  09:30:00": the day the message's age before now, at a fixed
 // time of day, so a listing reads alike whenever it is made.
 std::string MessageDate(const MessageSpec& m) {
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   DosDate date;
   DosTime time;
   MsToCivil(NowMs() - static_cast<int64_t>(m.ageDays) * 86400000, date, time);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%s-%02d  09:30:00", date.day, kMonths[date.month - 1], date.year % 100);
-  return buf;
+  return ServiceDate(date) + "  09:30:00";
 }
 
 ForumStore& Store(Session& s) {
