@@ -20,7 +20,6 @@ const char* const kReadyText = "Enter message text (/POST or /EXIT when done)\r\
 
 // The editor of one session.
 struct EditorSession {
-  bool open = false;
   bool overLimit = false;
   int64_t replyTo = 0;
   std::vector<std::string> text;
@@ -105,7 +104,6 @@ void BeginUpload(Session& s) {
 
 void OpenEditor(Session& s, int64_t replyTo, const std::string& before) {
   EditorSession& e = Editor(s);
-  e.open = true;
   e.overLimit = false;
   e.replyTo = replyTo;
   e.text.clear();
@@ -117,7 +115,6 @@ void OpenEditor(Session& s, int64_t replyTo, const std::string& before) {
 }
 
 void CloseEditor(Session& s) {
-  Editor(s).open = false;
   Editor(s).overLimit = false;
   s.SetArea(kForumArea);
 }
