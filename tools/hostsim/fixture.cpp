@@ -390,6 +390,16 @@ std::string NormaliseNumber(const std::string& number) {
 
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
 
+FixtureFileRead ReadFixtureFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return FixtureFileRead::Unreadable;
+  if (size > kMaxFixtureBytes) return FixtureFileRead::TooLarge;
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in && !in.eof() ? FixtureFileRead::Unreadable : FixtureFileRead::Read;
+}
+
 bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string&, int)>& take) {
   std::vector<std::string> lines;
   if (!ReadFixtureLines(path, lines)) return true;

@@ -119,6 +119,11 @@ struct Fixture {
 inline constexpr int64_t kMaxFixtureMs = 86400000;
 inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 
+// Reads a data file a fixture names (a picture, a library file's bytes)
+// whole; the caller words what went wrong.
+enum class FixtureFileRead { Read, TooLarge, Unreadable };
+FixtureFileRead ReadFixtureFile(const std::string& path, std::string& bytes);
+
 // Reduces a dialled or listed number to the characters that select a line.
 std::string NormaliseNumber(const std::string& number);
 

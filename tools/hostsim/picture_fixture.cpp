@@ -42,13 +42,11 @@ class PictureParser : public FixtureParser {
       else if (form == "silent") p.form = PictureSpec::Form::Silent;
       else return Fail("unknown form \"" + form + "\" (raw or silent)");
     }
-    const std::string full = dir_ + file;
-    std::error_code ec;
-    if (std::filesystem::file_size(full, ec) > kMaxFixtureBytes || ec)
-      return Fail("the picture file " + file + (ec ? " cannot be read" : " is larger than 1 MB"));
-    std::ifstream f(full, std::ios::binary);
-    p.data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (!f.good() && !f.eof()) return Fail("the picture file " + file + " cannot be read");
+    switch (ReadFixtureFile(dir_ + file, p.data)) {
+      case FixtureFileRead::Read: break;
+      case FixtureFileRead::TooLarge: return Fail("the picture file " + file + " is larger than 1 MB");
+      case FixtureFileRead::Unreadable: return Fail("the picture file " + file + " cannot be read");
+    }
     pictures_.push_back(std::move(p));
     return true;
   }
