@@ -202,12 +202,13 @@ std::string ServiceTime() {
   return buf;
 }
 
-std::string ServiceDate() {
+std::string ServiceDate() { return ServiceDate(Civil().date); }
+
+std::string ServiceDate(const DosDate& date) {
   static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  Civil c;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%s-%02d", c.date.day, kMonths[c.date.month - 1], c.date.year % 100);
+  std::snprintf(buf, sizeof buf, "%02d-%s-%02d", date.day, kMonths[date.month - 1], date.year % 100);
   return buf;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/clock.h"
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/state_store.h"
 #include "tools/hostsim/transcript.h"
@@ -133,6 +134,8 @@ struct World {
 // Calendar texts of the service: "14:23", "12-Mar-91", "Tuesday".
 std::string ServiceTime();
 std::string ServiceDate();
+// The same date text for any day (a file's, a message's).
+std::string ServiceDate(const DosDate& date);
 std::string ServiceDay();
 
 }  // namespace kv::hostsim

@@ -85,32 +85,23 @@ bool SplitKeyValue(const std::string& line, std::string& key, std::string& raw) 
   return !key.empty();
 }
 
-bool IsComment(const std::string& line) {
-  std::string t = TrimSpace(line);
-  return t.empty() || t[0] == '#';
-}
+// The frame of the settings files read here: each line goes to `each(line,
+// parser)`, which returns false on the first fault.
+class Parser : public FixtureParser {
+ public:
+  using Each = std::function<bool(const std::string&, Parser&)>;
+  Parser(const std::string& path, std::string& error, Each each) : FixtureParser(path, error), each_(std::move(each)) {}
 
-struct Parser {
-  std::string file;
-  std::string& error;
-  int line = 0;
-  bool Fail(const std::string& what) {
-    error = file + ":" + std::to_string(line) + ": " + what;
-    return false;
-  }
-  // A "key = value" line with its value unquoted; `expected` names what the
-  // line should have been when it has no "=".
-  bool Setting(const std::string& l, const char* expected, std::string& key, std::string& value) {
-    std::string raw;
-    if (!SplitKeyValue(l, key, raw)) return Fail(expected);
-    if (!ParseValue(raw, value)) return Fail("malformed quoted text");
-    return true;
-  }
+  using FixtureParser::Fail;
+  using FixtureParser::Setting;
+  using FixtureParser::Walk;
+
+ private:
+  bool Line(const std::string& text) override { return each_(text, *this); }
+
+  Each each_;
 };
 
-// Hands each line of a fixture file that is not blank or a comment to
-// `each(line, parser)`, which returns false on the first fault. A file that
-// is not there leaves the defaults; `opened` runs when it is there.
 // False with a message when the file is there but is no file we can read.
 bool Readable(const std::string& path, std::string& error) {
   std::error_code ec;
@@ -130,23 +121,18 @@ bool Readable(const std::string& path, std::string& error) {
   return true;
 }
 
-template <class Each, class Opened>
-bool ForEachLine(const std::string& path, std::string& error, Opened opened, Each each) {
-  std::vector<std::string> lines;
+// A file that is not there leaves the defaults; `opened` runs when it is
+// there, before its first line.
+bool ForEachLine(const std::string& path, std::string& error, const std::function<void()>& opened,
+                 const Parser::Each& each) {
   if (!Readable(path, error)) return false;
-  if (!ReadLines(path, lines)) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
   opened();
-  Parser p{path, error};
-  for (const auto& l : lines) {
-    ++p.line;
-    if (IsComment(l)) continue;
-    if (!each(l, p)) return false;
-  }
-  return true;
+  return Parser(path, error, each).Walk();
 }
 
-template <class Each>
-bool ForEachLine(const std::string& path, std::string& error, Each each) {
+bool ForEachLine(const std::string& path, std::string& error, const Parser::Each& each) {
   return ForEachLine(path, error, [] {}, each);
 }
 
@@ -404,6 +390,16 @@ std::string NormaliseNumber(const std::string& number) {
 
 bool ReadFixtureLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, lines); }
 
+FixtureFileRead ReadFixtureFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return FixtureFileRead::Unreadable;
+  if (size > kMaxFixtureBytes) return FixtureFileRead::TooLarge;
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in && !in.eof() ? FixtureFileRead::Unreadable : FixtureFileRead::Read;
+}
+
 bool ForEachFixtureLine(const std::string& path, const std::function<bool(const std::string&, int)>& take) {
   std::vector<std::string> lines;
   if (!ReadFixtureLines(path, lines)) return true;
@@ -466,6 +462,13 @@ bool FixtureParser::Fail(const std::string& what) {
   return false;
 }
 
+bool FixtureParser::Setting(const std::string& text, const char* expected, std::string& key, std::string& value) {
+  std::string raw;
+  if (!SplitKeyValue(text, key, raw)) return Fail(expected);
+  if (!ParseValue(raw, value)) return Fail("malformed quoted text");
+  return true;
+}
+
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
   if (text.empty() || text.size() > 19) return false;
   int64_t v = 0;
@@ -475,6 +478,13 @@ bool ParseDecimal(const std::string& text, int64_t max, int64_t& value) {
     if (v > max) return false;
   }
   value = v;
+  return true;
+}
+
+bool ParseDecimal(const std::string& text, int max, int& value) {
+  int64_t v = 0;
+  if (!ParseDecimal(text, static_cast<int64_t>(max), v)) return false;
+  value = static_cast<int>(v);
   return true;
 }
 

@@ -119,6 +119,11 @@ struct Fixture {
 inline constexpr int64_t kMaxFixtureMs = 86400000;
 inline constexpr uintmax_t kMaxFixtureBytes = 1 << 20;
 
+// Reads a data file a fixture names (a picture, a library file's bytes)
+// whole; the caller words what went wrong.
+enum class FixtureFileRead { Read, TooLarge, Unreadable };
+FixtureFileRead ReadFixtureFile(const std::string& path, std::string& bytes);
+
 // Reduces a dialled or listed number to the characters that select a line.
 std::string NormaliseNumber(const std::string& number);
 
@@ -150,6 +155,9 @@ class FixtureParser {
   bool Walk();
   virtual bool Line(const std::string& text) = 0;
   bool Fail(const std::string& what);
+  // A "key = value" line with its value unquoted; `expected` names what the
+  // line should have been when it has no "=".
+  bool Setting(const std::string& text, const char* expected, std::string& key, std::string& value);
 
   const std::string path_;
   std::string& error_;
@@ -159,6 +167,7 @@ class FixtureParser {
 // A number written with decimal digits alone (no sign, no blanks), at most
 // max. False for anything else.
 bool ParseDecimal(const std::string& text, int64_t max, int64_t& value);
+bool ParseDecimal(const std::string& text, int max, int& value);
 
 // Parses one value: a double-quoted text with escapes (\r \n \t \a \\ \" \xHH)
 // or a bare text trimmed of blanks. False when a quoted text is malformed.

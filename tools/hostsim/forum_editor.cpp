@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/message_fixture.h"
 #include "tools/hostsim/session.h"
@@ -19,7 +20,6 @@ const char* const kReadyText = "Enter message text (/POST or /EXIT when done)\r\
 
 // The editor of one session.
 struct EditorSession {
-  bool open = false;
   bool overLimit = false;
   int64_t replyTo = 0;
   std::vector<std::string> text;
@@ -38,9 +38,8 @@ EditorSession& Editor(Session& s) { return s.state().Get<EditorSession>(); }
 ForumBoard& Board(Session& s) { return s.world().state.Get<ForumBoard>(); }
 const ForumSpec& Forum(Session& s) { return *CurrentForumSpec(s); }
 
-bool Digits(const std::string& t) {
-  return !t.empty() && t.size() <= 8 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+// A number as typed: one to eight digits, leading zeros counted.
+bool Digits(const std::string& t, int& n) { return t.size() <= 8 && ParseDecimal(t, 99999999, n); }
 
 const BoardMessage* Posted(Session& s, int64_t number) {
   const std::vector<BoardMessage>& list = Board(s).posts[Forum(s).id];
@@ -105,7 +104,6 @@ void BeginUpload(Session& s) {
 
 void OpenEditor(Session& s, int64_t replyTo, const std::string& before) {
   EditorSession& e = Editor(s);
-  e.open = true;
   e.overLimit = false;
   e.replyTo = replyTo;
   e.text.clear();
@@ -117,7 +115,6 @@ void OpenEditor(Session& s, int64_t replyTo, const std::string& before) {
 }
 
 void CloseEditor(Session& s) {
-  Editor(s).open = false;
   Editor(s).overLimit = false;
   s.SetArea(kForumArea);
 }
@@ -140,11 +137,11 @@ void Compose(Session& s, const std::string& args) {
 void Reply(Session& s, const std::string& args) {
   BeginUpload(s);
   std::string n = Trim(args);
-  if (!Digits(n)) {
+  int number = 0;
+  if (!Digits(n, number)) {
     s.Refuse("REPLY \"" + args + "\": no message number", "% Invalid message number\r\n");
     return;
   }
-  int64_t number = std::stoll(n);
   if (!Known(s, number)) {
     s.Event("forum " + Forum(s).id + ": REPLY " + n + " refused: no such message");
     s.Answer("\r\n% No such message: " + n + "\r\n");
@@ -241,12 +238,13 @@ void Post(Session& s, const std::string& args) {
     if (sec.empty()) {
       m.section = f.sections.empty() ? 0 : f.sections.front().number;
     } else {
-      bool listed = Digits(sec) && std::any_of(f.sections.begin(), f.sections.end(), [&](const ForumSection& x) {
-                      return x.number == std::stoi(sec);
+      int section = 0;
+      bool listed = Digits(sec, section) && std::any_of(f.sections.begin(), f.sections.end(), [&](const ForumSection& x) {
+                      return x.number == section;
                     });
       if (!listed) return EditorRefuses(s, "/POST to section \"" + sec + "\", which " + f.id + " does not have",
                                         "% No such section: " + sec + "\r\n");
-      m.section = std::stoi(sec);
+      m.section = section;
     }
   }
   m.number = NextNumber(s);

@@ -11,14 +11,6 @@ namespace kv::hostsim {
 
 namespace {
 
-// Digits alone, at most max.
-bool Number(const std::string& text, int max, int& value) {
-  int64_t v = 0;
-  if (!ParseDecimal(text, max, v)) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 // Splits a line into words; a word in double quotes keeps its blanks and
 // takes the escapes of ParseValue. False on a quote left open or bad escapes.
 bool Words(const std::string& line, std::vector<std::string>& out) {
@@ -137,7 +129,7 @@ class ForumParser : public FixtureParser {
       else if (v == "MANUAL") f.join = ForumSpec::Join::Manual;
       else return Fail("join is press, pages, prompt or manual");
     } else if (key == "pages") {
-      if (!Number(value, 50, n) || n < 1) return Fail("pages is a number from 1 to 50");
+      if (!ParseDecimal(value, 50, n) || n < 1) return Fail("pages is a number from 1 to 50");
       f.pages = n;
     } else if (key == "sysop") {
       if (!YesNo(value, f.sysop)) return Fail("sysop is yes or no");
@@ -161,11 +153,11 @@ class ForumParser : public FixtureParser {
       std::vector<std::string> w;
       Words(value, w);
       for (const std::string& s : w) {
-        if (!Number(s, 99, n)) return Fail("selected lists section numbers from 0 to 99");
+        if (!ParseDecimal(s, 99, n)) return Fail("selected lists section numbers from 0 to 99");
         f.selected.push_back(n);
       }
     } else if (key == "waiting") {
-      if (!Number(value, 9999, n)) return Fail("waiting is a number from 0 to 9999");
+      if (!ParseDecimal(value, 9999, n)) return Fail("waiting is a number from 0 to 9999");
       f.waiting = n;
     } else if (key == "welcome") {
       f.welcome.push_back(value);
@@ -186,7 +178,7 @@ class ForumParser : public FixtureParser {
       else return Fail("go is ok, unavailable, unrecognized, empty or error");
     } else if (key == "go_error") f.goError = value;
     else if (key == "go_busy" || key == "go_pages" || key == "arrival_busy") {
-      if (!Number(value, 50, n)) return Fail(key + " is a number from 0 to 50");
+      if (!ParseDecimal(value, 50, n)) return Fail(key + " is a number from 0 to 50");
       (key == "go_busy" ? f.goBusy : key == "go_pages" ? f.goPages : f.arrivalBusy) = n;
     } else if (key == "arrival_error") f.arrivalError = value;
     else if (key == "numbers") {
@@ -210,7 +202,7 @@ class ForumParser : public FixtureParser {
   // section N "name" / library N "name"
   bool NamedNumber(std::vector<ForumSection>& list, const std::vector<std::string>& w) {
     int n = 0;
-    if (w.size() != 3 || !Number(w[1], 999, n)) return Fail("expected: " + w[0] + " NUMBER \"NAME\"");
+    if (w.size() != 3 || !ParseDecimal(w[1], 999, n)) return Fail("expected: " + w[0] + " NUMBER \"NAME\"");
     if (!OneLine(w[2])) return Fail("a name is one line of 7-bit text");
     for (const ForumSection& s : list)
       if (s.number == n) return Fail(w[0] + " " + w[1] + " is defined twice");
@@ -222,7 +214,7 @@ class ForumParser : public FixtureParser {
   bool Counts(ForumSpec& f, const std::vector<std::string>& w) {
     ForumCounts c;
     std::string which = w.size() > 2 ? Upper(w[2]) : "";
-    if (w.size() < 4 || w.size() > 5 || !Number(w[1], 99, c.section) || (which != "DAY" && which != "WEEK"))
+    if (w.size() < 4 || w.size() > 5 || !ParseDecimal(w[1], 99, c.section) || (which != "DAY" && which != "WEEK"))
       return Fail("expected: counts SECTION day|week FIRST/SECOND [\"NAME\"]");
     c.day = which == "DAY";
     c.counts = w[3];
@@ -240,7 +232,7 @@ class ForumParser : public FixtureParser {
   // announcement N "text": one line of announcement N each time.
   bool Announcement(ForumSpec& f, const std::vector<std::string>& w) {
     int n = 0;
-    if (w.size() != 3 || !Number(w[1], 9999, n)) return Fail("expected: announcement NUMBER \"TEXT\"");
+    if (w.size() != 3 || !ParseDecimal(w[1], 9999, n)) return Fail("expected: announcement NUMBER \"TEXT\"");
     if (!OneLine(w[2])) return Fail("an announcement line is one line of 7-bit text");
     auto it = std::find_if(f.announcements.begin(), f.announcements.end(),
                            [n](const ForumAnnouncement& a) { return a.number == n; });

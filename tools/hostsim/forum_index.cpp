@@ -58,7 +58,7 @@ std::string ForumIndexText(Session& s) {
 void RegisterForumIndex(CommandRegistry& r) {
   for (const char* target : {"CIS:INDEX", "INDEX"})
     r.RegisterGo(target, [](Session& s, const std::string&) {
-      s.Event(std::string("GO INDEX as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
+      s.Event(s.GoEventText("INDEX"));
       IndexMenu(s);
     });
   r.SetAreaPrompt(kIndexArea, kIndexPagePrompt);

@@ -45,8 +45,7 @@ void RegisterGoServices(CommandRegistry& r) {
   r.AddGoResolver([](Session& s, const std::string& target) {
     const GoServiceSpec* spec = FindService(s, target);
     if (!spec) return false;
-    s.Event("GO " + spec->name + " as \"" + (s.Slashed() ? "/GO" : "GO") + "\": " + std::to_string(spec->pages) +
-            " page(s)");
+    s.Event(s.GoEventText(spec->name) + ": " + std::to_string(spec->pages) + " page(s)");
     ShowPage(s, *spec, 1);
     return true;
   });

@@ -1,10 +1,11 @@
 #include "tools/hostsim/libraries.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "platform/dos/clock.h"
+#include "tools/hostsim/core.h"
+#include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
@@ -51,13 +52,8 @@ bool HasLibrary(Session& s, int n) {
   return std::any_of(libs.begin(), libs.end(), [n](const ForumSection& l) { return l.number == n; });
 }
 
-// A library number as typed: one to three digits.
-bool LibraryNumber(const std::string& text, int& n) {
-  if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  n = std::stoi(text);
-  return true;
-}
+// A library number as typed: one to three digits, leading zeros counted.
+bool LibraryNumber(const std::string& text, int& n) { return text.size() <= 3 && ParseDecimal(text, 999, n); }
 
 // DOS wildcards: "*" any run, "?" any one character; "*.*" takes a name
 // without an extension too. Letter case does not count.
@@ -84,12 +80,7 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-std::string ShowDate(const LibraryFile& f) {
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%s-%02d", f.day, kMonths[f.month - 1], f.year % 100);
-  return buf;
-}
+std::string ShowDate(const LibraryFile& f) { return ServiceDate(DosDate{f.year, f.month, f.day}); }
 
 std::string Padded(std::string s, size_t width) {
   if (s.size() < width) s.resize(width, ' ');

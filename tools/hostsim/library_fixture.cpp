@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forum_fixture.h"
@@ -130,11 +128,12 @@ class LibraryParser : public FixtureParser {
     const std::string path = dir_ + name;
     std::error_code ec;
     if (name.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail("bytes=" + name + " is not a file");
-    if (std::filesystem::file_size(path, ec) > kMaxFixtureBytes) return Fail("bytes=" + name + " is larger than 1 MB");
-    std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return Fail("bytes=" + name + " cannot be read");
-    return true;
+    switch (ReadFixtureFile(path, out)) {
+      case FixtureFileRead::Read: return true;
+      case FixtureFileRead::TooLarge: return Fail("bytes=" + name + " is larger than 1 MB");
+      case FixtureFileRead::Unreadable: break;
+    }
+    return Fail("bytes=" + name + " cannot be read");
   }
 
   std::string dir_;

@@ -274,7 +274,7 @@ void Upload(Session& s, const std::string& args) {
 }
 
 void GoMail(Session& s, const std::string&) {
-  s.Event(std::string("GO MAIL as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
+  s.Event(s.GoEventText("MAIL"));
   const MailSpec& spec = s.world().fixture.mail;
   if (spec.unavailable) {
     s.Event("mail: GO MAIL refused (unavailable)");

@@ -21,8 +21,8 @@ class Session;
 // options share; the menu is its own.
 inline constexpr const char* kMailMenuArea = "MAIL MENU";
 
-// Registered before the mail options (RegisterMailOptions), whose GO MAIL
-// and prompt it replaces.
+// GO MAIL and the mail area's prompt; the mail options (RegisterMailOptions)
+// add their commands to the same area.
 void RegisterMail(CommandRegistry& registry);
 
 // A letter the service sent on from this line (COMPOSE or UPL).

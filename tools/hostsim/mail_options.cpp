@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "tools/hostsim/dialogue.h"
-#include "tools/hostsim/fixture.h"
 #include "tools/hostsim/service_areas.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
@@ -15,7 +14,8 @@ namespace kv::hostsim {
 
 namespace {
 
-std::string MailPrompt(Session& s) { return "\r\nMail!" + s.world().fixture.promptChar; }
+const char* const kSettingsMenuText =
+    "\r\nMail Settings\r\n 1 Retain read mail\r\n 2 Mail display\r\n 3 Editor\r\n\r\nEnter choice !";
 
 void AddressInsert(Session& s) {
   s.Ask("\r\nName: ", [](Session& s2, const std::string& name) {
@@ -36,8 +36,7 @@ std::shared_ptr<const Dialogue> SettingsMenu() {
   d->steps = {
       {{"2"}, "\r\nMail display\r\n 1 Continuous\r\n 2 Paged\r\n 3 Full review\r\n\r\nEnter choice !", nullptr},
       {{"3"},
-       "\r\nMail display is now full review\r\n" + std::string(
-           "\r\nMail Settings\r\n 1 Retain read mail\r\n 2 Mail display\r\n 3 Editor\r\n\r\nEnter choice !"),
+       std::string("\r\nMail display is now full review\r\n") + kSettingsMenuText,
        [](Session& s, const std::string&) { s.Event("mail: display = full review"); }},
       {{""}, "\r\nKeep these settings for later sessions (Y or N) !", nullptr},
       {{"Y"}, "\r\nSettings kept\r\n", [](Session& s, const std::string&) { s.Event("mail: settings kept"); }},
@@ -50,8 +49,7 @@ void SetCommand(Session& s, const std::string& args) {
   std::string a = Upper(Trim(args));
   if (a.empty()) {
     static const std::shared_ptr<const Dialogue> menu = SettingsMenu();
-    RunDialogue(s, menu,
-                "\r\nMail Settings\r\n 1 Retain read mail\r\n 2 Mail display\r\n 3 Editor\r\n\r\nEnter choice !");
+    RunDialogue(s, menu, kSettingsMenuText);
     return;
   }
   if (a == "RETAIN YES" || a == "RETAIN NO" || a == "EDITOR LINE" || a == "EDITOR NOLINE" || a == "EDITOR EDIT") {
@@ -65,13 +63,6 @@ void SetCommand(Session& s, const std::string& args) {
 }  // namespace
 
 void RegisterMailOptions(CommandRegistry& r) {
-  if (!r.FindGo("MAIL"))
-    r.RegisterGo("MAIL", [](Session& s, const std::string&) {
-      s.Event(std::string("GO MAIL as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
-      s.SetArea(kMailArea);
-      s.Prompt();
-    });
-  if (!r.AreaPrompt(kMailArea)) r.SetAreaPrompt(kMailArea, MailPrompt);
   r.Register(
       "ADDRESS",
       [](Session& s, const std::string& args) {

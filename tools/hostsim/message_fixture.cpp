@@ -19,13 +19,6 @@ class MessageParser : public FixtureParser {
   bool Run() { return Walk(); }
 
  private:
-  bool Number(const std::string& text, int64_t max, int& out) {
-    int64_t v = 0;
-    if (!ParseDecimal(text, max, v)) return false;
-    out = static_cast<int>(v);
-    return true;
-  }
-
   bool Line(const std::string& t) override {
     if (t[0] == '[') {
       if (t.back() != ']' || t.size() < 3) return Fail("a block begins with [FORUM] or [WHATSNEW]");
@@ -56,7 +49,7 @@ class MessageParser : public FixtureParser {
     }
     if (!forum_) return Fail("a line before the first [FORUM] or [WHATSNEW]");
     if (kind == "HIGH") {
-      if (w.size() != 2 || !Number(w[1], 9999999, forum_->highMessage)) return Fail("expected: high NUMBER");
+      if (w.size() != 2 || !ParseDecimal(w[1], 9999999, forum_->highMessage)) return Fail("expected: high NUMBER");
       return true;
     }
     if (kind == "BODY") {
@@ -72,7 +65,7 @@ class MessageParser : public FixtureParser {
   //         [waiting] [held] [received]
   bool Message(const std::vector<std::string>& w) {
     MessageSpec m;
-    if (w.size() < 2 || !Number(w[1], 9999999, m.number) || m.number < 1)
+    if (w.size() < 2 || !ParseDecimal(w[1], 9999999, m.number) || m.number < 1)
       return Fail("a message begins: message NUMBER");
     for (const MessageSpec& other : forum_->messages)
       if (other.number == m.number) return Fail("message " + w[1] + " is defined twice");
@@ -82,9 +75,9 @@ class MessageParser : public FixtureParser {
       else if (key == "HELD") m.held = true;
       else if (key == "RECEIVED") m.received = true;
       else if (i + 1 >= w.size()) return Fail("message " + w[1] + ": \"" + w[i] + "\" needs a value");
-      else if (key == "SECTION" && Number(w[i + 1], 999, m.section)) ++i;
-      else if (key == "AGE" && Number(w[i + 1], 99999, m.ageDays)) ++i;
-      else if (key == "REPLIES" && Number(w[i + 1], 9999, m.replies)) ++i;
+      else if (key == "SECTION" && ParseDecimal(w[i + 1], 999, m.section)) ++i;
+      else if (key == "AGE" && ParseDecimal(w[i + 1], 99999, m.ageDays)) ++i;
+      else if (key == "REPLIES" && ParseDecimal(w[i + 1], 9999, m.replies)) ++i;
       else if (key == "FROM") m.from = w[++i];
       else if (key == "TO") m.to = w[++i];
       else if (key == "SUBJECT") m.subject = w[++i];

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/dos/clock.h"
+#include "tools/hostsim/core.h"
+#include "tools/hostsim/fixture.h"
 #include "tools/hostsim/forums.h"
 #include "tools/hostsim/session.h"
 #include "tools/hostsim/text.h"
@@ -51,14 +53,10 @@ const ForumSpec& Forum(Session& s) { return *CurrentForumSpec(s); }
 // "dd-Mmm-yy  09:30:00": the day the message's age before now, at a fixed
 // time of day, so a listing reads alike whenever it is made.
 std::string MessageDate(const MessageSpec& m) {
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   DosDate date;
   DosTime time;
   MsToCivil(NowMs() - static_cast<int64_t>(m.ageDays) * 86400000, date, time);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%s-%02d  09:30:00", date.day, kMonths[date.month - 1], date.year % 100);
-  return buf;
+  return ServiceDate(date) + "  09:30:00";
 }
 
 ForumStore& Store(Session& s) {
@@ -87,11 +85,9 @@ StoredMessage* Find(Session& s, int number) {
   return nullptr;
 }
 
-bool ParseNumber(const std::string& text, int& n) {
-  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  n = std::stoi(text);
-  return true;
-}
+// One to seven digits: a longer text is refused even when its leading
+// zeros keep the value small.
+bool ParseNumber(const std::string& text, int& n) { return text.size() <= 7 && ParseDecimal(text, 9999999, n); }
 
 std::string SectionName(Session& s, int section) {
   for (const ForumSection& sec : Forum(s).sections)

@@ -9,48 +9,57 @@
 
 namespace kv::hostsim {
 
-bool LoadPictureFixture(const std::string& path, const std::string& dir, std::vector<PictureSpec>& pictures,
-                        std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  std::vector<std::string> lines;
-  if (!ReadFixtureLines(path, lines)) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string where = path + ":" + std::to_string(i + 1) + ": ";
-    std::istringstream in(lines[i]);
-    std::string word, name, file, form;
-    if (!(in >> word) || word[0] == '#') continue;
-    if (word != "picture" || !(in >> name >> file)) {
-      error = where + "expected \"picture NAME FILE [raw|silent]\"";
+namespace {
+
+class PictureParser : public FixtureParser {
+ public:
+  PictureParser(const std::string& path, const std::string& dir, std::vector<PictureSpec>& pictures,
+                std::string& error)
+      : FixtureParser(path, error), dir_(dir.empty() || dir.back() == '/' ? dir : dir + "/"), pictures_(pictures) {}
+
+  bool Run() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) return true;
+    // Unlike the other optional files, one that is there but cannot be
+    // opened is refused here rather than read as empty.
+    if (!std::ifstream(path_, std::ios::binary)) {
+      error_ = path_ + ": cannot be read";
       return false;
     }
+    return Walk();
+  }
+
+ private:
+  bool Line(const std::string& t) override {
+    std::istringstream in(t);
+    std::string word, name, file, form;
+    in >> word;
+    if (word != "picture" || !(in >> name >> file)) return Fail("expected \"picture NAME FILE [raw|silent]\"");
     PictureSpec p;
     p.name = Upper(name);
     if (in >> form) {
       if (form == "raw") p.form = PictureSpec::Form::Raw;
       else if (form == "silent") p.form = PictureSpec::Form::Silent;
-      else {
-        error = where + "unknown form \"" + form + "\" (raw or silent)";
-        return false;
-      }
+      else return Fail("unknown form \"" + form + "\" (raw or silent)");
     }
-    const std::string full = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + file;
-    if (std::filesystem::file_size(full, ec) > kMaxFixtureBytes || ec) {
-      error = where + "the picture file " + file + (ec ? " cannot be read" : " is larger than 1 MB");
-      return false;
+    switch (ReadFixtureFile(dir_ + file, p.data)) {
+      case FixtureFileRead::Read: break;
+      case FixtureFileRead::TooLarge: return Fail("the picture file " + file + " is larger than 1 MB");
+      case FixtureFileRead::Unreadable: return Fail("the picture file " + file + " cannot be read");
     }
-    std::ifstream f(full, std::ios::binary);
-    p.data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (!f.good() && !f.eof()) {
-      error = where + "the picture file " + file + " cannot be read";
-      return false;
-    }
-    pictures.push_back(std::move(p));
+    pictures_.push_back(std::move(p));
+    return true;
   }
-  return true;
+
+  const std::string dir_;
+  std::vector<PictureSpec>& pictures_;
+};
+
+}  // namespace
+
+bool LoadPictureFixture(const std::string& path, const std::string& dir, std::vector<PictureSpec>& pictures,
+                        std::string& error) {
+  return PictureParser(path, dir, pictures, error).Run();
 }
 
 const PictureSpec* FindPicture(const std::vector<PictureSpec>& pictures, const std::string& name) {

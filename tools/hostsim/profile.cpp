@@ -109,7 +109,7 @@ std::shared_ptr<const Dialogue> ProfileDialogue() {
 void RegisterProfile(CommandRegistry& r) {
   r.RegisterGo("PROFILE", [](Session& s, const std::string&) {
     static const std::shared_ptr<const Dialogue> dialogue = ProfileDialogue();
-    s.Event(std::string("GO PROFILE as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
+    s.Event(s.GoEventText("PROFILE"));
     s.SetArea(kProfileArea);
     RunDialogue(s, dialogue, Menu("Profile", true));
   });

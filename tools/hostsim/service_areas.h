@@ -27,8 +27,8 @@ void RegisterForumIndex(CommandRegistry& registry);
 // The index's lines for the fixture's forums, as FORUMS lists them.
 std::string ForumIndexText(Session& s);
 
-// GO MAIL leads here (unless the mail area registered its own GO MAIL,
-// which must then lead to this area too).
+// The mail area (GO MAIL and its prompt are the mail's, mail.h); these are
+// its settings commands.
 inline constexpr const char* kMailArea = "MAIL";
 void RegisterMailOptions(CommandRegistry& registry);
 

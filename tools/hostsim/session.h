@@ -64,6 +64,10 @@ class Session {
   bool ChainPending() const { return !chain_.empty(); }
   // The command being run was typed with a leading "/".
   bool Slashed() const { return slashed_; }
+  // The transcript's words for a GO to `target`: 'GO MAIL as "/GO"'.
+  std::string GoEventText(const std::string& target) const {
+    return "GO " + target + " as \"" + (slashed_ ? "/GO" : "GO") + "\"";
+  }
   // Stops answering for good: nothing more is echoed or sent (the strict
   // script after a mismatch). The transcript still records what comes in.
   void Stop(const std::string& why);

@@ -82,7 +82,7 @@ void Map(Session& s, const WeatherPicture& picture, const std::string& line) {
 
 void RegisterWeather(CommandRegistry& r, WeatherPicture picture) {
   r.RegisterGo("WEATHER", [](Session& s, const std::string&) {
-    s.Event(std::string("GO WEATHER as \"") + (s.Slashed() ? "/GO" : "GO") + "\"");
+    s.Event(s.GoEventText("WEATHER"));
     s.SetArea(kWeatherArea);
     s.Answer(kMapMenu);
     s.Prompt();

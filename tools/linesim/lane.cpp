@@ -74,16 +74,14 @@ void Lane::Push(std::string_view bytes, int64_t nowUs) {
     if (lineFreeUs_ < nowUs) lineFreeUs_ = nowUs;
     lineFreeUs_ += byteUs;  // a lost byte still took its time on the line
     ++stats_.bytes;
-    if (settings_.packetsOnly && !InPacket(b)) {
-      items_.push_back(Item{lineFreeUs_ + settings_.delayMs * 1000, false, b, nullptr});
-      ++inFlight_;
-      continue;
-    }
-    if (settings_.dropPerMillion && Random() % 1000000u < settings_.dropPerMillion) {
+    // Bytes left clean (outside packets, in packets-only mode) draw nothing
+    // from the generator, so a seeded run hits the same bytes every time.
+    const bool exposed = !settings_.packetsOnly || InPacket(b);
+    if (exposed && settings_.dropPerMillion && Random() % 1000000u < settings_.dropPerMillion) {
       ++stats_.dropped;
       continue;
     }
-    if (settings_.corruptPerMillion && Random() % 1000000u < settings_.corruptPerMillion) {
+    if (exposed && settings_.corruptPerMillion && Random() % 1000000u < settings_.corruptPerMillion) {
       b ^= static_cast<uint8_t>(1 + Random() % 255);  // always another value
       ++stats_.corrupted;
     }
